@@ -1,0 +1,3 @@
+#include "frame/program.h"
+
+int qln_main(int, char**) { return 0; }

@@ -1,0 +1,11 @@
+// Helpers linked only by tests: paths of the source and build trees, scratch directories.
+#pragma once
+
+#include <string>
+
+// The source tree (for testdata/ and share/), ending without '/'.
+std::string test_source_dir();
+// The build tree (for the built programs).
+std::string test_binary_dir();
+// A fresh empty directory under the system temp directory, removed by the caller or at exit.
+std::string test_make_temp_dir();
