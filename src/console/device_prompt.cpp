@@ -8,21 +8,15 @@ std::string crit_question(const DeviceError& error) {
   const char* text = device_error_text(error.err, error.write);
   // Errors without a device text of their own are named by the general one.
   if (text == nullptr) text = "General failure";
-  std::string question;
-  if (!error.disk) {
-    question = str_printf("%s on device %s", text, error.where);
-  } else {
-    // A data path without a drive letter names its directory instead of the drive.
-    std::string where = error.where.empty() ? std::string("?") : error.where;
-    question = str_printf("%s while %sing on drive %s", text, error.write ? "writ" : "read", where);
-  }
-  question += ".  Abort or Retry? ";
-  if (question.size() > 79) {
-    // A long directory is cut from the front so the question and its answer still fit the line.
-    std::string tail = question.substr(question.size() - 60);
-    question = question.substr(0, 16) + "..." + tail;
-  }
-  return question;
+  constexpr std::string_view kTail = ".  Abort or Retry? ";
+  if (!error.disk) return str_printf("%s on device %s", text, error.where) + std::string(kTail);
+  // A data path without a drive letter names its directory instead of the drive; a long one
+  // keeps its end, so the question and the answer still fit the message line.
+  std::string head = str_printf("%s while %sing on drive ", text, error.write ? "writ" : "read");
+  std::string where = error.where.empty() ? std::string("?") : error.where;
+  std::size_t room = 79 - head.size() - kTail.size();
+  if (where.size() > room) where = "..." + where.substr(where.size() - (room - 3));
+  return head + where + std::string(kTail);
 }
 
 DeviceAnswer crit_prompt(const DeviceError& error) {

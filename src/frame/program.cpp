@@ -100,6 +100,7 @@ void backup_reminder() {
 
 int qln_run(const std::vector<std::string>& args, Host& h) {
   host_set(&h);
+  program_set_shutting_down(false);
   if (const char* file = std::getenv("QLN_CONFIG_FILE")) config_load_file(file);
   // 1. The first argument is the screen method; a second one leaves the mouse off.
   if (args.size() > 1) {
