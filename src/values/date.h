@@ -98,7 +98,8 @@ inline constexpr int kDateTextMax = 40;
 
 // True when the three bytes are at or below 00 00 03: no year, month or day.
 [[nodiscard]] bool date_is_empty(std::span<const std::uint8_t> packed);
-// The status code (13-24) the date holds, or 0 when it holds none.
+// The status code the date holds (its month field when above 12: 13-24, or 25-31 in a damaged
+// field), or 0 when it holds a date or nothing.
 [[nodiscard]] int date_status(std::span<const std::uint8_t> packed);
 
 // ---- Order ----
