@@ -11,7 +11,7 @@
 #include "console/mouse.h"
 #include "console/screen.h"
 #include "frame/config_block.h"
-#include "frame/data_files.h"
+#include "store/records.h"
 #include "frame/menu_tree.h"
 #include "platform/device_error.h"
 #include "platform/headless_host.h"
