@@ -167,13 +167,12 @@ void Renderer::render(const ScreenBuffer& wanted, std::string& out) {
     term_col_ = -1;
   }
   for (int row = 0; row < kScreenRows; ++row) {
-    if (valid_ &&
-        std::memcmp(&wanted.at(row, 0), &shown_.at(row, 0), sizeof(Cell) * kScreenCols) == 0) {
-      continue;
-    }
+    const Cell* want = &wanted.at(row, 0);
+    Cell* shown = &shown_.at(row, 0);
+    if (valid_ && std::memcmp(want, shown, sizeof(Cell) * kScreenCols) == 0) continue;
     paint_row(wanted, row, out);
+    std::memcpy(shown, want, sizeof(Cell) * kScreenCols);
   }
-  shown_ = wanted;
   valid_ = true;
   place_cursor(wanted, out);
 }

@@ -57,7 +57,7 @@ class Renderer {
   void place_cursor(const ScreenBuffer& wanted, std::string& out);
 
   RendererOptions options_;
-  ScreenBuffer shown_;
+  ScreenBuffer shown_;  // the cells the terminal shows (when valid_)
   bool valid_ = false;
   // The terminal's own state as the bytes sent so far left it; -1 is not known.
   int term_row_ = -1;
