@@ -2,7 +2,7 @@
 # The real terminal path: raw mode, key decoder, renderer and restore at exit. The same keys
 # typed in a headless run and in a tmux pane show the same screen.
 set -u
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/lib.bash"
 
 tty_start
 tty_wait "Press <Return>" || exit 1
