@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include "frame/program.h"
-#include "testing/test_support.h"
 #include "platform/device_error.h"
+#include "testing/test_support.h"
 
 ProgramSession::ProgramSession(std::vector<std::string> args, std::string dir)
     : dir_(dir.empty() ? test_make_temp_dir() : std::move(dir)) {
