@@ -12,7 +12,7 @@
 // Menus
 using MenuHandler = void (*)();
 struct MenuEntry {
-  const char* title = nullptr;  // nullptr ends the table
+  const char* title = nullptr;    // nullptr ends the table
   MenuHandler handler = nullptr;  // nullptr: the entry leaves the menu
 };
 

@@ -132,6 +132,9 @@ using ShellHook = void (*)();
 void kbd_set_help_hook(HelpShowHook hook);
 void kbd_set_shell_hook(ShellHook hook);
 
+// Back to the state before scr_open (tests).
+void console_reset();
+
 // Keyboard state shared with help, mouse and the device-error prompt.
 extern bool shell_hotkey_enabled;
 extern bool help_enabled;

@@ -104,8 +104,20 @@ constexpr Image make_defaults() {
   for (int i = 0; i < 8; ++i) im[cfg::kScreenColours.offset + i] = colours[i];
   put_text(im, cfg::kPrinterName, "HP LaserJet                                 ");
   constexpr std::string_view printer[cfg::kPrinterSlots] = {
-      "\xff" "HP1", "\xff" "HP2", "\xff" "HP3", "\xff" "HP2", "\033(s3B",
-      "\033(s0B",   "\033&dD",    "\033&d@",    "\xff" "HP2"};
+      "\xff"
+      "HP1",
+      "\xff"
+      "HP2",
+      "\xff"
+      "HP3",
+      "\xff"
+      "HP2",
+      "\033(s3B",
+      "\033(s0B",
+      "\033&dD",
+      "\033&d@",
+      "\xff"
+      "HP2"};
   for (int i = 0; i < cfg::kPrinterSlots; ++i) {
     put_raw(im, cfg::kPrinterStrings.offset + i * cfg::kPrinterSlotSize, printer[i]);
   }
@@ -192,7 +204,8 @@ std::uint32_t ConfigBlock::u32(ConfigField f) const {
 }
 
 void ConfigBlock::set_u32(ConfigField f, std::uint32_t v) {
-  for (std::size_t i = 0; i < 4; ++i) (*image_)[f.offset + i] = static_cast<std::uint8_t>(v >> (8 * i));
+  for (std::size_t i = 0; i < 4; ++i)
+    (*image_)[f.offset + i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
 std::string ConfigBlock::printer_string(PrinterSlot slot) const {

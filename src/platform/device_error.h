@@ -14,10 +14,10 @@ struct AbortProgram {
 };
 
 struct DeviceError {
-  int err = 0;          // the errno of the failed call
-  bool write = false;   // the failing operation was a write
-  bool disk = true;     // a disk (file) error; false for a character device (the printer)
-  std::string where;    // disk: the drive letter ("A") or the directory; device: its name ("PRN")
+  int err = 0;         // the errno of the failed call
+  bool write = false;  // the failing operation was a write
+  bool disk = true;    // a disk (file) error; false for a character device (the printer)
+  std::string where;   // disk: the drive letter ("A") or the directory; device: its name ("PRN")
 };
 
 // The prompt's text for errno `err` when it is a device error ("Write-protected diskette",

@@ -22,6 +22,10 @@ class Host {
   // so that at most one goes out every 50 ms.
   virtual void present(const ScreenBuffer& screen) = 0;
   virtual void present_poll(const ScreenBuffer& screen) { present(screen); }
+  // Shows the whole screen again from scratch (after a child program used the terminal).
+  virtual void repaint(const ScreenBuffer& screen) { present(screen); }
+  // The attribute bytes of the four named attributes, for hosts that name them.
+  virtual void set_attr_names(const AttrNames& names) { (void)names; }
 
   // Input. With wait, blocks until an event arrives; returns nullopt when the input has ended
   // for good. Without wait, returns nullopt at once when nothing is ready.

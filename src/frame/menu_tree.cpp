@@ -1,0 +1,199 @@
+#include "frame/menu_tree.h"
+
+#include <vector>
+
+#include "console/menu.h"
+#include "frame/config_block.h"
+#include "frame/data_files.h"
+
+void feature_not_available() { msg_wait("This feature is not yet available."); }
+
+namespace {
+
+void run_menu(const MenuEntry* table, const char* subtitle, int topic) {
+  data_close_all();
+  menu_run(table, kProductTitle, subtitle, topic);
+}
+
+constexpr MenuEntry kDataEntryMenu[] = {
+    {.title = "Add Individual", .handler = &feature_not_available},
+    {.title = "Add Family", .handler = &feature_not_available},
+    {.title = "Return to Main Menu"},
+    {.title = nullptr},
+};
+
+constexpr MenuEntry kFamilyStructureMenu[] = {
+    {.title = "Add Child to Family", .handler = &feature_not_available},
+    {.title = "Add Parent to Family", .handler = &feature_not_available},
+    {.title = "Delete Child From Family", .handler = &feature_not_available},
+    {.title = "Delete Parent From Family", .handler = &feature_not_available},
+    {.title = "Return to Modify Data Menu"},
+    {.title = nullptr},
+};
+
+void family_structure_menu() { run_menu(kFamilyStructureMenu, "MODIFY FAMILY STRUCTURE MENU", 9); }
+
+constexpr MenuEntry kModifyDataMenu[] = {
+    {.title = "Modify Individual Information", .handler = &feature_not_available},
+    {.title = "Modify Marriage Information", .handler = &feature_not_available},
+    {.title = "Modify Family Structure", .handler = &family_structure_menu},
+    {.title = "Return to Main Menu"},
+    {.title = nullptr},
+};
+
+constexpr MenuEntry kDeleteDataMenu[] = {
+    {.title = "Delete Individual", .handler = &feature_not_available},
+    {.title = "Delete Family", .handler = &feature_not_available},
+    {.title = "Return to Main Menu"},
+    {.title = nullptr},
+};
+
+constexpr MenuEntry kChartsMenu[] = {
+    {.title = "Pedigree Chart", .handler = &feature_not_available},
+    {.title = "Family Group Record", .handler = &feature_not_available},
+    {.title = "Cascading Pedigree/FGR", .handler = &feature_not_available},
+    {.title = "Ancestry Chart", .handler = &feature_not_available},
+    {.title = "Ancestry Wall Chart", .handler = &feature_not_available},
+    {.title = "Descendancy Chart", .handler = &feature_not_available},
+    {.title = "Ahnentafel Chart", .handler = &feature_not_available},
+    {.title = "Return to Previous Menu"},
+    {.title = nullptr},
+};
+
+constexpr MenuEntry kListsMenu[] = {
+    {.title = "Individuals With Notes", .handler = &feature_not_available},
+    {.title = "End-of-Line Individuals", .handler = &feature_not_available},
+    {.title = "Individuals Without Recorded Parents", .handler = &feature_not_available},
+    {.title = "Demographic Anomalies", .handler = &feature_not_available},
+    {.title = "Duplicate Individuals", .handler = &feature_not_available},
+    {.title = "Surname Frequencies", .handler = &feature_not_available},
+    {.title = "Return to Previous Menu"},
+    {.title = nullptr},
+};
+
+constexpr MenuEntry kSortedListsMenu[] = {
+    {.title = "RIN", .handler = &feature_not_available},
+    {.title = "MRIN", .handler = &feature_not_available},
+    {.title = "Name", .handler = &feature_not_available},
+    {.title = "Place", .handler = &feature_not_available},
+    {.title = "ID Number", .handler = &feature_not_available},
+    {.title = "Family Group Index", .handler = &feature_not_available},
+    {.title = "Return to Previous Menu"},
+    {.title = nullptr},
+};
+
+constexpr MenuEntry kSummariesMenu[] = {
+    {.title = "Individual", .handler = &feature_not_available},
+    {.title = "Family", .handler = &feature_not_available},
+    {.title = "Return to Previous Menu"},
+    {.title = nullptr},
+};
+
+constexpr MenuEntry kUserDefinedMenu[] = {
+    {.title = "Forms", .handler = &feature_not_available},
+    {.title = "Reports", .handler = &feature_not_available},
+    {.title = "Return to Previous Menu"},
+    {.title = nullptr},
+};
+
+constexpr MenuEntry kRangePrintMenu[] = {
+    {.title = "Family Group Records", .handler = &feature_not_available},
+    {.title = "Individual Summaries", .handler = &feature_not_available},
+    {.title = "Family Summaries", .handler = &feature_not_available},
+    {.title = "Return to Previous Menu"},
+    {.title = nullptr},
+};
+
+constexpr MenuEntry kOrdinanceReportsMenu[] = {
+    {.title = "Individual Entry Form", .handler = &feature_not_available},
+    {.title = "Marriage Entry Form", .handler = &feature_not_available},
+    {.title = "Incomplete Individual Ordinances", .handler = &feature_not_available},
+    {.title = "Incomplete Marriage Sealings", .handler = &feature_not_available},
+    {.title = "List of Individual Entry Forms", .handler = &feature_not_available},
+    {.title = "List of Marriage Entry Forms", .handler = &feature_not_available},
+    {.title = "Return to Previous Menu"},
+    {.title = nullptr},
+};
+
+void charts_menu() { run_menu(kChartsMenu, "CHARTS AND FORMS MENU", 39); }
+void lists_menu() { run_menu(kListsMenu, "LISTS MENU", 39); }
+void sorted_lists_menu() { run_menu(kSortedListsMenu, "SORTED LISTS MENU", 39); }
+void summaries_menu() { run_menu(kSummariesMenu, "SUMMARIES MENU", 39); }
+void user_defined_menu() { run_menu(kUserDefinedMenu, "USER-DEFINED REPORTS MENU", 39); }
+void range_print_menu() { run_menu(kRangePrintMenu, "RANGE PRINT MENU", 39); }
+void ordinance_reports_menu() { run_menu(kOrdinanceReportsMenu, "ORV REPORTS MENU", 39); }
+
+constexpr MenuEntry kFormsReportsMenu[] = {
+    {.title = "Set Print Destination", .handler = &feature_not_available},
+    {.title = "Charts and Forms", .handler = &charts_menu},
+    {.title = "Lists", .handler = &lists_menu},
+    {.title = "Sorted Lists", .handler = &sorted_lists_menu},
+    {.title = "Summaries", .handler = &summaries_menu},
+    {.title = "User-Defined", .handler = &user_defined_menu},
+    {.title = "Range Print", .handler = &range_print_menu},
+    {.title = "TAVRIN", .handler = &feature_not_available},
+    {.title = "ORV Reports", .handler = &ordinance_reports_menu},
+    {.title = "Return to Main Menu"},
+    {.title = nullptr},
+};
+
+// Without the ordinance fields the ordinance reports disappear: entry 9 becomes the way back.
+void forms_reports_menu() {
+  std::vector<MenuEntry> table(std::begin(kFormsReportsMenu), std::end(kFormsReportsMenu));
+  if (!config().flag(cfg::kShowOrdinanceFields)) {
+    table[8] = {.title = "Return to Main Menu"};
+    table[9] = {.title = nullptr};
+  }
+  run_menu(table.data(), "FORMS AND REPORTS", 40);
+  data_close_all();
+}
+
+constexpr MenuEntry kFactsFunMenu[] = {
+    {.title = "Find Relationship", .handler = &feature_not_available},
+    {.title = "SOUNDEX", .handler = &feature_not_available},
+    {.title = "Count Descendants", .handler = &feature_not_available},
+    {.title = "Focus", .handler = &feature_not_available},
+    {.title = "Name Frequency", .handler = &feature_not_available},
+    {.title = "Birth Date Graph", .handler = &feature_not_available},
+    {.title = "Date Calculator", .handler = &feature_not_available},
+    {.title = "Ahnentafel ID Numbers", .handler = &feature_not_available},
+    {.title = "Genealogy Songs", .handler = &feature_not_available},
+    {.title = "Return to Main Menu"},
+    {.title = nullptr},
+};
+
+constexpr MenuEntry kSystemUtilitiesMenu[] = {
+    {.title = "Create Kinvault Data Files", .handler = &feature_not_available},
+    {.title = "Add/Change Patron Name and Address", .handler = &feature_not_available},
+    {.title = "Add/Change Printed Reports Title", .handler = &feature_not_available},
+    {.title = "Temporarily Change Configuration", .handler = &feature_not_available},
+    {.title = "Statistics", .handler = &feature_not_available},
+    {.title = "Return to Main Menu"},
+    {.title = nullptr},
+};
+
+void data_entry_menu() { run_menu(kDataEntryMenu, "DATA ENTRY MENU", 4); }
+void modify_data_menu() { run_menu(kModifyDataMenu, "MODIFY DATA MENU", 7); }
+void delete_data_menu() { run_menu(kDeleteDataMenu, "DELETE DATA MENU", 14); }
+void facts_fun_menu() { run_menu(kFactsFunMenu, "FACTS AND FUN MENU", 21); }
+void system_utilities_menu() { run_menu(kSystemUtilitiesMenu, "SYSTEM UTILITIES MENU", 20); }
+
+constexpr MenuEntry kMainMenu[] = {
+    {.title = "Data Entry", .handler = &data_entry_menu},
+    {.title = "Modify Data", .handler = &modify_data_menu},
+    {.title = "Delete Data", .handler = &delete_data_menu},
+    {.title = "Pedigree Search", .handler = &feature_not_available},
+    {.title = "Notes", .handler = &feature_not_available},
+    {.title = "Print Forms and Reports", .handler = &forms_reports_menu},
+    {.title = "Facts and Fun", .handler = &facts_fun_menu},
+    {.title = "System Utilities", .handler = &system_utilities_menu},
+    {.title = "Return to System"},
+    {.title = nullptr},
+};
+
+}  // namespace
+
+void main_menu() {
+  data_close_all();
+  menu_run(kMainMenu, kProductTitle, "MAIN MENU", 2);
+}

@@ -1,0 +1,12 @@
+// The menu tree: which menus exist, their titles, help topics, entries and the handler behind
+// every entry. Every menu function closes the data files before its menu waits.
+#pragma once
+
+// The main menu; returns when "Return to System" is chosen.
+void main_menu();
+
+// Shown by entries whose feature is not in this release yet.
+void feature_not_available();
+
+// The product title on the first line of every menu.
+inline constexpr const char* kProductTitle = "QUILLANE";
