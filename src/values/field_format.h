@@ -31,7 +31,7 @@ long field_format_start_mrin();
 std::string rin_text(std::uint16_t record_number);
 std::string mrin_text(std::uint16_t record_number);
 // Lets the user type a RIN (MRIN) at the cursor, five digits at most, starting from the RIN of
-// the record number in *value (0: empty), and stores the record number of the typed RIN in
+// the record number in *value (0 for 0), and stores the record number of the typed RIN in
 // *value: RIN - start_rin + 1 when the RIN is at least start_rin, else 0 (not on this disk).
 // Returns the key that ended the entry.
 KeyCode rin_entry(long* value, int width);
