@@ -4,7 +4,7 @@
 
 #include "console/menu.h"
 #include "frame/config_block.h"
-#include "frame/data_files.h"
+#include "store/records.h"
 
 void feature_not_available() { msg_wait("This feature is not yet available."); }
 

@@ -11,11 +11,12 @@
 #include "console/mouse.h"
 #include "console/screen.h"
 #include "frame/config_block.h"
-#include "frame/data_files.h"
+#include "store/records.h"
 #include "frame/menu_tree.h"
 #include "platform/device_error.h"
 #include "platform/headless_host.h"
 #include "platform/host.h"
+#include "platform/terminal_host.h"
 
 #ifndef QLN_VERSION
 #define QLN_VERSION "2.1"
@@ -171,7 +172,7 @@ int qln_main(int argc, char** argv) {
     headless.log_line("EXIT " + std::to_string(code));
     return code;
   }
-  std::fputs("qln: the terminal backend is not available in this build; use QLN_BACKEND=headless\n",
-             stderr);
-  return 1;
+  std::unique_ptr<Host> terminal = terminal_host_create(args.size() <= 2);
+  if (!terminal) return 1;
+  return qln_run(args, *terminal);
 }

@@ -1,0 +1,575 @@
+#include "platform/file.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "platform/device_error.h"
+
+namespace {
+
+constexpr std::size_t kErrorTextWidth = 39;
+constexpr const char* kLockFileName = "qln.lck";
+
+char ascii_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+std::string with_slashes(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) {
+    if (c == '\\') c = '/';
+  }
+  return out;
+}
+
+bool has_drive(std::string_view s) { return s.size() >= 2 && is_ascii_letter(s[0]) && s[1] == ':'; }
+
+// The directory part of a host path ("." when it has none) and its last component.
+std::string dir_of(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string base_of(std::string_view path) {
+  std::size_t slash = path.rfind('/');
+  return std::string(slash == std::string::npos ? path : path.substr(slash + 1));
+}
+
+// Maps a name that already uses '/' onto the host: drive letters through QLN_DRIVE_x.
+FileName map_drive(std::string s) {
+  FileName out;
+  if (!has_drive(s)) {
+    out.path = std::move(s);
+    return out;
+  }
+  std::string var = "QLN_DRIVE_";
+  var += ascii_upper(s[0]);
+  const char* root = std::getenv(var.c_str());
+  if (root == nullptr || *root == '\0') {
+    out.path = std::move(s);
+    out.error = ENOENT;
+    return out;
+  }
+  std::string rest = s.substr(2);
+  std::size_t skip = rest.find_first_not_of('/');
+  rest = skip == std::string::npos ? std::string() : rest.substr(skip);
+  out.path = root;
+  if (out.path.back() != '/') out.path += '/';
+  out.path += rest;
+  return out;
+}
+
+// Recognises the DOS device names as a last component.
+bool device_of(std::string_view last, FileName* out) {
+  if (!last.empty() && last.back() == ':') last.remove_suffix(1);
+  struct Device {
+    const char* name;
+    FileDevice device;
+    int unit;
+  };
+  static constexpr Device kDevices[] = {
+      {"CON", FileDevice::kConsole, 0},  {"PRN", FileDevice::kPrinter, 1},
+      {"LPT1", FileDevice::kPrinter, 1}, {"LPT2", FileDevice::kPrinter, 2},
+      {"LPT3", FileDevice::kPrinter, 3}, {"NUL", FileDevice::kDisk, 0},
+  };
+  for (const Device& d : kDevices) {
+    if (!file_name_equal(last, d.name)) continue;
+    out->device = d.device;
+    out->unit = d.unit;
+    out->path = d.device == FileDevice::kDisk ? "/dev/null" : d.name;
+    return true;
+  }
+  return false;
+}
+
+// A file in the directory of `path` whose name differs from the last component only in letter
+// case; "" when there is none. Of several, the first in byte order is taken, so the choice does
+// not depend on the directory's order.
+std::string find_case_variant(const std::string& path) {
+  std::string base = base_of(path);
+  if (base.empty()) return {};
+  std::string dir = dir_of(path);
+  DIR* d = ::opendir(dir.c_str());
+  if (d == nullptr) return {};
+  std::string best;
+  while (const dirent* e = ::readdir(d)) {
+    std::string_view entry = e->d_name;
+    if (entry == base || !file_name_equal(entry, base)) continue;
+    if (best.empty() || entry < best) best = entry;
+  }
+  ::closedir(d);
+  if (best.empty()) return {};
+  std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? best : path.substr(0, slash + 1) + best;
+}
+
+// Fault injection
+
+struct FaultRule {
+  std::string name;
+  FileOp op;
+  int nth;
+  int err;
+  int seen = 0;
+  bool fired = false;
+};
+
+std::vector<FaultRule> g_faults;
+bool g_faults_loaded = false;
+
+void faults_load_env() {
+  if (g_faults_loaded) return;
+  g_faults_loaded = true;
+  if (const char* spec = std::getenv("QLN_FAULTS")) {
+    if (!file_faults_parse(spec)) {
+      static constexpr char kNote[] = "QLN_FAULTS: malformed entry, no faults injected\n";
+      [[maybe_unused]] ssize_t ignored = ::write(2, kNote, sizeof kNote - 1);
+    }
+  }
+}
+
+// The injected errno for this operation on `path`, or 0.
+int fault_for(std::string_view path, FileOp op) {
+  faults_load_env();
+  if (g_faults.empty()) return 0;
+  std::string base = base_of(path);
+  int err = 0;
+  for (FaultRule& rule : g_faults) {
+    if (rule.fired || rule.op != op || !file_name_equal(rule.name, base)) continue;
+    if (++rule.seen == rule.nth) {
+      rule.fired = true;
+      if (err == 0) err = rule.err;
+    }
+  }
+  return err;
+}
+
+bool parse_int(std::string_view s, int* out) {
+  if (s.empty() || s.size() > 9) return false;
+  int v = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + (c - '0');
+  }
+  *out = v;
+  return true;
+}
+
+bool parse_errno(std::string_view s, int* out) {
+  if (parse_int(s, out)) return *out > 0;
+  for (int e = 1; e < 200; ++e) {
+    const char* name = ::strerrorname_np(e);
+    if (name != nullptr && s == name) {
+      *out = e;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool parse_op(std::string_view s, FileOp* out) {
+  static constexpr std::pair<const char*, FileOp> kOps[] = {
+      {"open", FileOp::kOpen},     {"read", FileOp::kRead},   {"write", FileOp::kWrite},
+      {"create", FileOp::kCreate}, {"close", FileOp::kClose}, {"unlink", FileOp::kUnlink},
+  };
+  for (const auto& [name, op] : kOps) {
+    if (s == name) {
+      *out = op;
+      return true;
+    }
+  }
+  return false;
+}
+
+// Device errors: asks the prompt; true when the caller is to reissue the call.
+bool retry_device_error(int err, bool write, FileDevice device, const std::string& path) {
+  if (device_error_text(err, write) == nullptr) return false;
+  DeviceError error;
+  error.err = err;
+  error.write = write;
+  error.disk = device == FileDevice::kDisk;
+  error.where = error.disk ? dir_of(path) : path;
+  return device_error_report(error) == DeviceAnswer::kRetry;
+}
+
+FileDeviceWriter g_device_writer = nullptr;
+
+struct LockState {
+  int fd = -1;
+  std::string dir;  // the locked directory, resolved
+};
+LockState g_lock;
+
+// The resolved directory a prefix stands for ("" when it cannot be resolved).
+std::string lock_dir_of(std::string_view dir, std::string* lock_path) {
+  FileName lock = file_path(kLockFileName, dir);
+  if (lock.error != 0 || lock.device != FileDevice::kDisk) return {};
+  *lock_path = lock.path;
+  char* real = ::realpath(dir_of(lock.path).c_str(), nullptr);
+  if (real == nullptr) return {};
+  std::string out = real;
+  std::free(real);
+  return out;
+}
+
+}  // namespace
+
+FileName file_path(std::string_view name, std::string_view prefix) {
+  std::string n = with_slashes(name);
+  FileName device;
+  if (device_of(base_of(n), &device)) return device;
+  if (has_drive(n) || (!n.empty() && n[0] == '/')) return map_drive(std::move(n));
+  std::string p = with_slashes(prefix);
+  if (!p.empty() && p.back() != '/') p += '/';
+  return map_drive(p + n);
+}
+
+bool file_name_equal(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (ascii_upper(a[i]) != ascii_upper(b[i])) return false;
+  }
+  return true;
+}
+
+HostFile::~HostFile() {
+  if (fd >= 0) ::close(fd);
+}
+
+HostFile::HostFile(HostFile&& other) noexcept
+    : fd(std::exchange(other.fd, -1)),
+      device(std::exchange(other.device, FileDevice::kDisk)),
+      unit(std::exchange(other.unit, 0)),
+      offset(std::exchange(other.offset, 0)),
+      path(std::move(other.path)) {}
+
+HostFile& HostFile::operator=(HostFile&& other) noexcept {
+  if (this != &other) {
+    if (fd >= 0) ::close(fd);
+    fd = std::exchange(other.fd, -1);
+    device = std::exchange(other.device, FileDevice::kDisk);
+    unit = std::exchange(other.unit, 0);
+    offset = std::exchange(other.offset, 0);
+    path = std::move(other.path);
+  }
+  return *this;
+}
+
+int file_open(const FileName& name, FileAccess access, HostFile* out) {
+  if (name.error != 0) return name.error;
+  bool write = access != FileAccess::kRead;
+  if (name.device != FileDevice::kDisk) {
+    if (int err = fault_for(name.path, FileOp::kOpen)) return err;
+    HostFile f;
+    f.device = name.device;
+    f.unit = name.unit;
+    f.path = name.path;
+    *out = std::move(f);
+    return 0;
+  }
+  int flags = O_CLOEXEC;
+  flags |=
+      access == FileAccess::kRead ? O_RDONLY : (access == FileAccess::kWrite ? O_WRONLY : O_RDWR);
+  for (;;) {
+    std::string path = name.path;
+    int err = fault_for(path, FileOp::kOpen);
+    int fd = -1;
+    if (err == 0) {
+      fd = ::open(path.c_str(), flags);
+      if (fd < 0) err = errno;
+      if (fd < 0 && err == ENOENT) {
+        std::string variant = find_case_variant(path);
+        if (!variant.empty()) {
+          path = variant;
+          fd = ::open(path.c_str(), flags);
+          err = fd < 0 ? errno : 0;
+        }
+      }
+    }
+    if (fd >= 0) {
+      HostFile f;
+      f.fd = fd;
+      f.path = std::move(path);
+      *out = std::move(f);
+      return 0;
+    }
+    if (err == EINTR) continue;
+    if (retry_device_error(err, write, FileDevice::kDisk, path)) continue;
+    return err;
+  }
+}
+
+int file_create(const FileName& name, HostFile* out) {
+  if (name.error != 0) return name.error;
+  if (name.device != FileDevice::kDisk) return file_open(name, FileAccess::kReadWrite, out);
+  for (;;) {
+    std::string path = name.path;
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 && errno == ENOENT) {
+      std::string variant = find_case_variant(path);
+      if (!variant.empty()) path = variant;
+    }
+    int err = fault_for(path, FileOp::kCreate);
+    int fd = -1;
+    if (err == 0) {
+      fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+      if (fd < 0) err = errno;
+    }
+    if (fd >= 0) {
+      HostFile f;
+      f.fd = fd;
+      f.path = std::move(path);
+      *out = std::move(f);
+      return 0;
+    }
+    if (err == EINTR) continue;
+    if (retry_device_error(err, true, FileDevice::kDisk, path)) continue;
+    return err;
+  }
+}
+
+// A close is never reissued: the descriptor is gone once close returns, whatever it reports.
+int file_close(HostFile& file) {
+  int err = fault_for(file.path, FileOp::kClose);
+  if (file.fd >= 0) {
+    if (::close(file.fd) != 0 && err == 0 && errno != EINTR) err = errno;
+  }
+  file.fd = -1;
+  file.device = FileDevice::kDisk;
+  file.unit = 0;
+  file.offset = 0;
+  return err;
+}
+
+int file_unlink(const FileName& name) {
+  if (name.error != 0) return name.error;
+  if (name.device != FileDevice::kDisk) return EACCES;
+  for (;;) {
+    std::string path = name.path;
+    int err = fault_for(path, FileOp::kUnlink);
+    if (err == 0) {
+      if (::unlink(path.c_str()) == 0) return 0;
+      err = errno;
+      if (err == ENOENT) {
+        std::string variant = find_case_variant(path);
+        if (!variant.empty()) {
+          path = variant;
+          if (::unlink(path.c_str()) == 0) return 0;
+          err = errno;
+        }
+      }
+    }
+    if (err == EINTR) continue;
+    if (retry_device_error(err, true, FileDevice::kDisk, path)) continue;
+    return err;
+  }
+}
+
+std::int64_t file_read(HostFile& file, std::span<std::uint8_t> buf, int* err) {
+  *err = 0;
+  if (file.device != FileDevice::kDisk) return 0;  // CON and the printers give no input
+  std::size_t total = 0;
+  while (total < buf.size()) {
+    int e = fault_for(file.path, FileOp::kRead);
+    ssize_t got = 0;
+    if (e == 0) {
+      got = ::pread(file.fd, buf.data() + total, buf.size() - total,
+                    static_cast<off_t>(file.offset + static_cast<std::int64_t>(total)));
+      if (got < 0) e = errno;
+    }
+    if (e == 0) {
+      if (got == 0) break;
+      total += static_cast<std::size_t>(got);
+      continue;
+    }
+    if (e == EINTR) continue;
+    if (retry_device_error(e, false, file.device, file.path)) continue;
+    *err = e;
+    break;
+  }
+  file.offset += static_cast<std::int64_t>(total);
+  return total == 0 && *err != 0 ? -1 : static_cast<std::int64_t>(total);
+}
+
+std::int64_t file_write(HostFile& file, std::span<const std::uint8_t> buf, int* err) {
+  *err = 0;
+  std::size_t total = 0;
+  while (total < buf.size()) {
+    int e = fault_for(file.path, FileOp::kWrite);
+    std::int64_t put = 0;
+    if (e == 0) {
+      std::span<const std::uint8_t> rest = buf.subspan(total);
+      if (file.device != FileDevice::kDisk) {
+        if (g_device_writer == nullptr) {
+          e = ENXIO;
+        } else {
+          put = g_device_writer(file.device, file.unit, rest, &e);
+          if (put >= 0) e = 0;
+        }
+      } else {
+        put = ::pwrite(file.fd, rest.data(), rest.size(),
+                       static_cast<off_t>(file.offset + static_cast<std::int64_t>(total)));
+        if (put < 0) e = errno;
+      }
+    }
+    if (e == 0) {
+      if (put == 0) {
+        e = ENOSPC;
+      } else {
+        total += static_cast<std::size_t>(put);
+        continue;
+      }
+    }
+    if (e == EINTR) continue;
+    if (retry_device_error(e, true, file.device, file.path)) continue;
+    *err = e;
+    break;
+  }
+  file.offset += static_cast<std::int64_t>(total);
+  return total == 0 && *err != 0 ? -1 : static_cast<std::int64_t>(total);
+}
+
+std::int64_t file_seek(HostFile& file, std::int64_t offset, int whence, int* err) {
+  *err = 0;
+  if (file.device != FileDevice::kDisk) return 0;
+  std::int64_t base = 0;
+  if (whence == 1) {
+    base = file.offset;
+  } else if (whence == 2) {
+    if (int e = file_size(file, &base)) {
+      *err = e;
+      return -1;
+    }
+  } else if (whence != 0) {
+    *err = EINVAL;
+    return -1;
+  }
+  if (offset < 0 && base < -offset) {
+    *err = EINVAL;
+    return -1;
+  }
+  file.offset = base + offset;
+  return file.offset;
+}
+
+int file_size(const HostFile& file, std::int64_t* size) {
+  *size = 0;
+  if (file.device != FileDevice::kDisk) return 0;
+  struct stat st;
+  if (::fstat(file.fd, &st) != 0) return errno;
+  *size = st.st_size;
+  return 0;
+}
+
+int file_modified_ns(const HostFile& file, std::int64_t* ns) {
+  *ns = 0;
+  if (file.device != FileDevice::kDisk) return 0;
+  struct stat st;
+  if (::fstat(file.fd, &st) != 0) return errno;
+  *ns = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  return 0;
+}
+
+void file_set_device_writer(FileDeviceWriter writer) { g_device_writer = writer; }
+
+std::string file_error_text(int err) {
+  const char* desc = ::strerrordesc_np(err);
+  std::string text = desc != nullptr ? desc : "Unknown error " + std::to_string(err);
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  if (text.size() > kErrorTextWidth) text.resize(kErrorTextWidth);
+  return text;
+}
+
+bool file_missing_error(int err) { return err == ENOENT || err == ENOTDIR; }
+
+int file_free_space(std::string_view dir, std::uint64_t* bytes) {
+  *bytes = 0;
+  FileName d = file_path("", dir);
+  if (d.error != 0) return d.error;
+  std::string path = d.path.empty() ? "." : d.path;
+  struct statvfs st;
+  if (::statvfs(path.c_str(), &st) != 0) return errno;
+  *bytes = static_cast<std::uint64_t>(st.f_bavail) * static_cast<std::uint64_t>(st.f_frsize);
+  return 0;
+}
+
+DirLock file_lock_directory(std::string_view dir) {
+  std::string lock_path;
+  std::string real = lock_dir_of(dir, &lock_path);
+  if (real.empty()) return DirLock::kUnavailable;
+  if (g_lock.fd >= 0 && g_lock.dir == real) return DirLock::kLocked;
+  int fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) fd = ::open(lock_path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return DirLock::kUnavailable;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    int err = errno;
+    ::close(fd);
+    return err == EWOULDBLOCK ? DirLock::kBusy : DirLock::kUnavailable;
+  }
+  file_unlock_directory();
+  g_lock.fd = fd;
+  g_lock.dir = real;
+  return DirLock::kLocked;
+}
+
+void file_unlock_directory() {
+  if (g_lock.fd >= 0) ::close(g_lock.fd);
+  g_lock.fd = -1;
+  g_lock.dir.clear();
+}
+
+std::string file_lock_busy_text(std::string_view dir) {
+  std::string lock_path;
+  std::string shown = lock_dir_of(dir, &lock_path);
+  if (shown.empty()) shown = dir.empty() ? "." : std::string(dir);
+  return "The data in " + shown + " is in use by another QLN. Only one may use it at a time.";
+}
+
+void file_fault_inject(std::string_view name, FileOp op, int nth, int err) {
+  faults_load_env();
+  g_faults.push_back(FaultRule{.name = std::string(name), .op = op, .nth = nth, .err = err});
+}
+
+bool file_faults_parse(std::string_view spec) {
+  std::vector<FaultRule> rules;
+  while (!spec.empty()) {
+    std::size_t comma = spec.find(',');
+    std::string_view entry = spec.substr(0, comma);
+    spec = comma == std::string_view::npos ? std::string_view() : spec.substr(comma + 1);
+    if (entry.empty()) continue;
+    // name:op:nth:errno, split from the right so that only the name is free text.
+    std::string_view parts[4];
+    for (int i = 3; i > 0; --i) {
+      std::size_t colon = entry.rfind(':');
+      if (colon == std::string_view::npos) return false;
+      parts[i] = entry.substr(colon + 1);
+      entry = entry.substr(0, colon);
+    }
+    parts[0] = entry;
+    FaultRule rule{.name = std::string(parts[0])};
+    if (rule.name.empty() || !parse_op(parts[1], &rule.op) || !parse_int(parts[2], &rule.nth) ||
+        rule.nth < 1 || !parse_errno(parts[3], &rule.err)) {
+      return false;
+    }
+    rules.push_back(std::move(rule));
+  }
+  for (FaultRule& r : rules) g_faults.push_back(std::move(r));
+  return true;
+}
+
+void file_faults_clear() {
+  g_faults_loaded = true;
+  g_faults.clear();
+}
