@@ -638,3 +638,23 @@ TEST_F(FormTest, TheNameKindCallsTheInstalledEditorAndKeepsARegisteredDisplay) {
   EXPECT_EQ(field_type(36).display, nullptr);
   EXPECT_EQ(field_type(-1).edit, nullptr);
 }
+
+TEST_F(FormTest, CtrlDOnTheSurnameCopiesTheLastIndividualsAndMovesOn) {
+  static std::uint8_t last_individual[92] = {7, 0};  // surname: name record 7
+  ditto_set_source({last_individual, nullptr});
+  form_set_name_lookup({[](std::uint16_t number, std::string* text) {
+                          *text = number == 7 ? "Smith" : "";
+                          return true;
+                        },
+                        nullptr});
+  char surname[17] = "Jones";
+  const FormField table[] = {form_field(2, 17, kFieldText, 17, surname), probe_at(2, 40),
+                             form_end()};
+  set_record_screen_mode(kRecordScreenIndividual);
+  con_.keys("^D F1");
+  EXPECT_EQ(form_edit(0, 0, table, nullptr, nullptr), KEY_SAVE);
+  EXPECT_STREQ(surname, "Smith");
+  EXPECT_EQ(g_visits, (Visits{{2, 40}}));
+  ditto_set_source({});
+  form_set_name_lookup({});
+}

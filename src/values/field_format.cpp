@@ -8,11 +8,9 @@
 #include "console/line_editor.h"
 #include "console/screen.h"
 #include "frame/config_block.h"
+#include "store/records.h"
 
 namespace {
-
-StartNumberHook g_start_rin = nullptr;
-StartNumberHook g_start_mrin = nullptr;
 
 constexpr int kSmallNumberMax = 255;
 
@@ -59,10 +57,10 @@ KeyCode long_entry(long* number, int width) {
   return key;
 }
 
-long start_number(StartNumberHook hook) {
-  const long start = hook != nullptr ? hook() : 1;
-  return start >= 1 ? start : 1;
-}
+// The starting numbers are at least 1 once loaded; a 0 counts as 1 all the same.
+long start_number(std::uint32_t start) { return start >= 1 ? static_cast<long>(start) : 1; }
+long first_rin() { return start_number(start_rin); }
+long first_mrin() { return start_number(start_mrin); }
 
 std::string shifted_text(std::uint16_t record_number, long start) {
   if (record_number == 0) return {};
@@ -88,30 +86,17 @@ KeyCode shifted_entry(long* value, int width, long start) {
 
 }  // namespace
 
-void field_format_set_start_numbers(StartNumberHook start_rin, StartNumberHook start_mrin) {
-  g_start_rin = start_rin;
-  g_start_mrin = start_mrin;
-}
-
-long field_format_start_rin() { return start_number(g_start_rin); }
-
-long field_format_start_mrin() { return start_number(g_start_mrin); }
-
 std::string rin_text(std::uint16_t record_number) {
-  return shifted_text(record_number, field_format_start_rin());
+  return shifted_text(record_number, first_rin());
 }
 
 std::string mrin_text(std::uint16_t record_number) {
-  return shifted_text(record_number, field_format_start_mrin());
+  return shifted_text(record_number, first_mrin());
 }
 
-KeyCode rin_entry(long* value, int width) {
-  return shifted_entry(value, width, field_format_start_rin());
-}
+KeyCode rin_entry(long* value, int width) { return shifted_entry(value, width, first_rin()); }
 
-KeyCode mrin_entry(long* value, int width) {
-  return shifted_entry(value, width, field_format_start_mrin());
-}
+KeyCode mrin_entry(long* value, int width) { return shifted_entry(value, width, first_mrin()); }
 
 void long_display(const void* value, int width) {
   const int w = number_width(width);
@@ -161,13 +146,9 @@ KeyCode small_number_edit(void* value, int width) {
   return key;
 }
 
-void rin_display(const void* value, int width) {
-  shifted_display(value, width, field_format_start_rin());
-}
+void rin_display(const void* value, int width) { shifted_display(value, width, first_rin()); }
 
-void mrin_display(const void* value, int width) {
-  shifted_display(value, width, field_format_start_mrin());
-}
+void mrin_display(const void* value, int width) { shifted_display(value, width, first_mrin()); }
 
 std::string marriage_summary_text(const std::uint8_t* summary, int width) {
   const std::uint16_t record_number = get_u16le(summary);
@@ -182,8 +163,7 @@ std::string marriage_summary_text(const std::uint8_t* summary, int width) {
   if (static_cast<int>(text.size()) > date_width) text.resize(static_cast<std::size_t>(date_width));
   if (divorced) text = str_printf("%s(div)", text);
   if (show_mrin) {
-    text = str_printf("%s   --%ld", text,
-                      static_cast<long>(record_number) + field_format_start_mrin() - 1);
+    text = str_printf("%s   --%ld", text, static_cast<long>(record_number) + first_mrin() - 1);
   }
   return text;
 }

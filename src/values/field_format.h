@@ -3,8 +3,7 @@
 // frame drawing that help screens and browsers use too.
 //
 // RINs and MRINs are record numbers shifted by the data disk's starting numbers (RIN = record
-// number + start_rin - 1). The starting numbers belong to the record store, which registers a
-// reader for each at start-up; until then both count as 1.
+// number + start_rin - 1), which the record store keeps (store/records.h).
 //
 // Frames come in eight styles of six characters (horizontal, vertical, top-left, top-right,
 // bottom-left, bottom-right) in code page 437.
@@ -19,12 +18,6 @@
 // Registers kinds 17 (marriage summary), 23 (RIN), 24 (MRIN), 25 (32-bit number), 30 (frame)
 // and 32 (small number) in the FieldType table.
 void field_format_register_types();
-
-// Starting numbers
-using StartNumberHook = long (*)();
-void field_format_set_start_numbers(StartNumberHook start_rin, StartNumberHook start_mrin);
-long field_format_start_rin();
-long field_format_start_mrin();
 
 // RINs and MRINs
 // The RIN or MRIN of a record number as shown ("%ld"), or an empty text for 0.

@@ -11,13 +11,11 @@
 #include "console/form_hooks.h"
 #include "console/screen.h"
 #include "frame/config_block.h"
+#include "store/records.h"
 #include "testing/scripted_console.h"
 #include "values/date.h"
 
 namespace {
-
-long start_rin_500() { return 500; }
-long start_mrin_20() { return 20; }
 
 // The date module behind the forms engine's hooks, as the program wires it.
 std::string format_date(const std::uint8_t* packed, int size, bool with_alt_year) {
@@ -33,12 +31,14 @@ class FieldFormat : public ::testing::Test {
   void SetUp() override {
     forms_register_builtin_types();
     field_format_register_types();
-    field_format_set_start_numbers(&start_rin_500, &start_mrin_20);
+    start_rin = 500;
+    start_mrin = 20;
     form_set_date_hooks(&format_date, &parse_date);
   }
   void TearDown() override {
     field_types_clear();
-    field_format_set_start_numbers(nullptr, nullptr);
+    start_rin = 1;
+    start_mrin = 1;
     form_set_date_hooks(nullptr, nullptr);
     date_cache_off();
   }
@@ -134,8 +134,7 @@ TEST_F(FieldFormat, RinsAndMrinsAreShiftedByTheStartingNumbers) {
   EXPECT_EQ(shown(kFieldMrin, 5, one), "  20");
   const std::uint8_t none[2] = {0, 0};
   EXPECT_EQ(shown(kFieldRin, 5, none), "");
-  // Without registered starting numbers both count as 1.
-  field_format_set_start_numbers(nullptr, nullptr);
+  start_rin = 1;
   EXPECT_EQ(rin_text(7), "7");
 }
 
