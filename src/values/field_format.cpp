@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 
 #include "console/form.h"
 #include "console/form_hooks.h"
@@ -9,6 +10,7 @@
 #include "console/screen.h"
 #include "frame/config_block.h"
 #include "store/records.h"
+#include "values/date.h"
 
 namespace {
 
@@ -82,6 +84,17 @@ KeyCode shifted_entry(long* value, int width, long start) {
   const KeyCode key = long_entry(&number, width);
   *value = number >= start ? number - start + 1 : 0;
   return key;
+}
+
+// The date module behind the forms engine's date hooks. Event dates (kind 5, and every date
+// shown with its second year) are four bytes, the others three.
+std::string date_text_of(const std::uint8_t* packed, int size, bool with_alt_year) {
+  return date_format(std::span<const std::uint8_t>(packed, with_alt_year ? 4 : 3), size,
+                     with_alt_year);
+}
+
+std::string date_parse_into(std::string_view text, std::uint8_t* out, int kind) {
+  return date_parse(text, std::span<std::uint8_t>(out, kind == kDateKindEvent ? 4 : 3), kind);
 }
 
 }  // namespace
@@ -232,6 +245,7 @@ void frame_display(const void* value, int width) {
 }
 
 void field_format_register_types() {
+  form_set_date_hooks(&date_text_of, &date_parse_into);
   field_type_register(kFieldMarriageSummary, &marriage_summary_display, nullptr);
   field_type_register(kFieldRin, &rin_display, nullptr);
   field_type_register(kFieldMrin, &mrin_display, nullptr);

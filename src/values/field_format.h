@@ -16,7 +16,8 @@
 #include "console/keys.h"
 
 // Registers kinds 17 (marriage summary), 23 (RIN), 24 (MRIN), 25 (32-bit number), 30 (frame)
-// and 32 (small number) in the FieldType table.
+// and 32 (small number) in the FieldType table, and puts the date module behind the forms
+// engine's date hooks (the date kinds of console/field_types.h show and parse through them).
 void field_format_register_types();
 
 // RINs and MRINs

@@ -17,15 +17,6 @@
 
 namespace {
 
-// The date module behind the forms engine's hooks, as the program wires it.
-std::string format_date(const std::uint8_t* packed, int size, bool with_alt_year) {
-  return date_format(std::span<const std::uint8_t>(packed, with_alt_year ? 4 : 3), size,
-                     with_alt_year);
-}
-std::string parse_date(std::string_view text, std::uint8_t* out, int kind) {
-  return date_parse(text, std::span<std::uint8_t>(out, kind == kDateKindEvent ? 4 : 3), kind);
-}
-
 class FieldFormat : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -33,7 +24,6 @@ class FieldFormat : public ::testing::Test {
     field_format_register_types();
     start_rin = 500;
     start_mrin = 20;
-    form_set_date_hooks(&format_date, &parse_date);
   }
   void TearDown() override {
     field_types_clear();
@@ -237,7 +227,7 @@ TEST_F(FieldFormat, ASmallNumberStopsAt255WithABeep) {
 TEST_F(FieldFormat, MarriageSummaries) {
   // Record number 3, married 12 January 1850, divorced.
   std::uint8_t summary[16] = {3, 0};
-  ASSERT_EQ(parse_date("12 JAN 1850", summary + kSummaryDateOffset, kDateKindEvent), "");
+  ASSERT_EQ(form_date_parse("12 JAN 1850", summary + kSummaryDateOffset, kDateKindEvent), "");
   summary[kSummaryDivorcedOffset] = 'Y';
   struct Case {
     bool mrins;
