@@ -27,9 +27,10 @@
 #include "console/keys.h"
 
 // Field types
-// Called with the cursor at the field and its attribute selected.
+// Called with the cursor at the field and its attribute selected. The value is nullptr when
+// the entry gives none (an offset field drawn without a record, a kind that needs no value).
 using FieldDisplay = void (*)(const void* value, int width);
-// The same; returns the KeyCode that ended the editing.
+// The same, for fields that have a value; returns the KeyCode that ended the editing.
 using FieldEdit = KeyCode (*)(void* value, int width);
 
 struct FieldType {
