@@ -64,7 +64,7 @@ void draw_table(int row, int col, std::span<const FormField> table, const void* 
       continue;
     }
     const FieldDisplay display = field_type(entry.type).display;
-    if (display == nullptr) continue;
+    if (display == nullptr || ((entry.flags & kFormOffset) != 0 && record == nullptr)) continue;
     select_draw_attribute(entry.flags);
     scr_goto(row + entry.row, col + entry.col);
     display(value, entry.width);

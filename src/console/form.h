@@ -28,7 +28,7 @@
 
 // Field types
 // Called with the cursor at the field and its attribute selected. The value is nullptr when
-// the entry gives none (an offset field drawn without a record, a kind that needs no value).
+// the entry gives none (a kind that needs no value, such as today's date).
 using FieldDisplay = void (*)(const void* value, int width);
 // The same, for fields that have a value; returns the KeyCode that ended the editing.
 using FieldEdit = KeyCode (*)(void* value, int width);
