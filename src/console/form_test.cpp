@@ -95,7 +95,7 @@ TEST_F(FormTest, DrawsLabelsFieldsAndNestedTablesAtTheirOrigins) {
 
 TEST_F(FormTest, OffsetFieldsWithoutARecordAndTypesWithoutDisplayAreSkipped) {
   static const FormField kTable[] = {
-      form_record_field(0, 0, kFieldRule, 5, 0),
+      form_record_field(0, 0, kFieldToday, 12, 0),
       form_field(1, 0, kFieldUnused10, 5, "xxxxx"),
       form_label(2, 0, "shown"),
       form_end(),
@@ -336,7 +336,7 @@ TEST_F(FormTest, ASaveIsRefusedWhileAValidatorDisagrees) {
 TEST_F(FormTest, NestedFieldsEditTheirPartOfTheRecord) {
   static const FormField kPart[] = {form_record_field(0, 6, kFieldText, 5, 2), form_end()};
   static const FormField kTable[] = {
-      form_record_field(0, 0, kFieldRule, 5, 0),
+      form_record_field(0, 0, kFieldText, 5, 0),
       form_nested_at(1, 0, kPart, 10),
       form_end(),
   };
