@@ -11,12 +11,15 @@
 #include "console/mouse.h"
 #include "console/screen.h"
 #include "frame/config_block.h"
-#include "store/records.h"
 #include "frame/menu_tree.h"
 #include "platform/device_error.h"
+#include "platform/file.h"
 #include "platform/headless_host.h"
 #include "platform/host.h"
 #include "platform/terminal_host.h"
+#include "store/record_file.h"
+#include "store/records.h"
+#include "store/title_file.h"
 
 #ifndef QLN_VERSION
 #define QLN_VERSION "2.1"
@@ -83,6 +86,16 @@ void data_disk_prompt() {
   }
 }
 
+// The record store's failures go to the message line and wait for Return.
+void store_message(std::string_view line) { msg_wait(line); }
+
+// Takes the data directory for this program; false when another QLN works on it.
+bool lock_data_directory() {
+  if (file_lock_directory(u_data_dir()) != DirLock::kBusy) return true;
+  msg_wait(file_lock_busy_text(u_data_dir()));
+  return false;
+}
+
 void backup_reminder() {
   scr_clear();
   help_topic = 3;
@@ -122,15 +135,20 @@ int qln_run(const std::vector<std::string>& args, Host& h) {
   scr_open();
   kbd_set_help_hook(&help_show);
   title_screen();
-  // 7. The device-error prompt.
+  // 7. Seven record-file slots, the device-error prompt.
+  uinit(kRecordSlots);
+  ufile_set_message_sink(&store_message);
   crit_install();
   bool reached_menu = false;
   try {
     // 8-15. Start-up: an Abort here ends the program without the reminder.
+    upushdir(config().text(cfg::kDataPath));
     if (want_mouse) mouse_init();
     help_open("frhelp");
     help_topic = 1;
     data_disk_prompt();
+    if (!lock_data_directory()) throw AbortProgram{};
+    start_numbers_load();
     help_open("frhelp");
     reached_menu = true;
     try {
@@ -147,6 +165,10 @@ int qln_run(const std::vector<std::string>& args, Host& h) {
     data_close_all();
     backup_reminder();
   }
+  ucloseall();
+  upopdir();
+  file_unlock_directory();
+  ufile_set_message_sink(nullptr);
   crit_remove();
   // 22.
   mouse_off();

@@ -49,7 +49,8 @@ tty_wait_exit() {
 headless_screen() {
   local input=""
   for line in "$@"; do input+="$line"$'\n'; done
-  (cd "$TTY_DIR" && printf '%s' "$input" | QLN_BACKEND=headless QLN_TODAY=2026-01-02 "$QLN_BIN") |
+  mkdir -p "$TTY_DIR/headless"
+  (cd "$TTY_DIR/headless" && printf '%s' "$input" | QLN_BACKEND=headless QLN_TODAY=2026-01-02 "$QLN_BIN") |
     awk '/^FRAME /{n=0; buf=""; inframe=1; next} inframe && n<25 {buf=buf $0 "\n"; n++; next}
          /^END$/{last=buf; inframe=0} END{printf "%s", last}' | sed 's/[[:space:]]*$//'
 }
