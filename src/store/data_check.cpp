@@ -28,8 +28,8 @@ struct RawFile {
   bool present = false;
 
   std::span<const std::uint8_t> record(long n) const {
-    std::size_t at = static_cast<std::size_t>(record_size) *
-                     static_cast<std::size_t>(n + header_records - 1);
+    std::size_t at =
+        static_cast<std::size_t>(record_size) * static_cast<std::size_t>(n + header_records - 1);
     return {bytes.data() + at, static_cast<std::size_t>(record_size)};
   }
 };
@@ -82,8 +82,7 @@ class Checker {
       *out = v;
       return digits;
     };
-    if (f->bytes[0] != ' ' || !number(1, 11, &f->record_count) ||
-        !number(11, 21, &f->free_head)) {
+    if (f->bytes[0] != ' ' || !number(1, 11, &f->record_count) || !number(11, 21, &f->free_head)) {
       problem(*f, 0, "damaged header");
       report_->unreadable = true;
       return false;
@@ -92,10 +91,11 @@ class Checker {
                        static_cast<std::size_t>(f->header_records + f->record_count);
     if (f->record_count > 65535) problem(*f, 0, "record count %ld beyond 65535", f->record_count);
     if (f->bytes.size() < want) {
-      problem(*f, 0, "header counts %ld records but the file holds only %ld bytes",
-              f->record_count, static_cast<long>(f->bytes.size()));
-      f->record_count = static_cast<long>(f->bytes.size() / static_cast<std::size_t>(f->record_size)) -
-                        f->header_records;
+      problem(*f, 0, "header counts %ld records but the file holds only %ld bytes", f->record_count,
+              static_cast<long>(f->bytes.size()));
+      f->record_count =
+          static_cast<long>(f->bytes.size() / static_cast<std::size_t>(f->record_size)) -
+          f->header_records;
       if (f->record_count < 0) f->record_count = 0;
     } else if (f->bytes.size() > want) {
       problem(*f, 0, "file is %ld bytes longer than its %ld records",
