@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "console/line_editor.h"
 #include "console/mouse.h"
 #include "console/screen.h"
 #include "frame/config_block.h"
@@ -262,6 +263,18 @@ bool ask_yes_no(std::string_view question) {
 bool are_you_sure() {
   help_topic = 67;
   return ask_yes_no("Are you sure?");
+}
+
+KeyCode ask_line(std::string_view prompt, std::span<char> buffer) {
+  ScopedScreenOutput on_screen;
+  msg_clear();
+  scr_puts(prompt);
+  if (buffer.empty()) return KEY_ENTER;
+  std::fill(buffer.begin(), buffer.end(), '\0');
+  // The rest of the line, and never more than the buffer holds with its terminator.
+  int width = std::min<int>(static_cast<int>(buffer.size()), 79 - static_cast<int>(prompt.size()));
+  if (width < 1) width = 1;
+  return edit_line(buffer.data(), width);
 }
 
 KeyCode pick_char(char* answer, std::string_view allowed) {

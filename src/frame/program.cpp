@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "console/device_prompt.h"
+#include "console/field_types.h"
 #include "console/help.h"
 #include "console/menu.h"
 #include "console/mouse.h"
@@ -20,6 +21,7 @@
 #include "store/record_file.h"
 #include "store/records.h"
 #include "store/title_file.h"
+#include "values/field_format.h"
 
 #ifndef QLN_VERSION
 #define QLN_VERSION "2.1"
@@ -134,6 +136,8 @@ int qln_run(const std::vector<std::string>& args, Host& h) {
   msg_set(22, attr_bold);
   scr_open();
   kbd_set_help_hook(&help_show);
+  forms_register_builtin_types();
+  field_format_register_types();
   title_screen();
   // 7. Seven record-file slots, the device-error prompt.
   uinit(kRecordSlots);
