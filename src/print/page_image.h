@@ -60,3 +60,17 @@ void pr_release();
 void pr_compose_on();
 void pr_compose_off();
 bool pr_composing();
+
+// Composition mode on for its lifetime, then back to what it was.
+class ScopedComposition {
+ public:
+  ScopedComposition() : was_on_(pr_composing()) { pr_compose_on(); }
+  ~ScopedComposition() {
+    if (!was_on_) pr_compose_off();
+  }
+  ScopedComposition(const ScopedComposition&) = delete;
+  ScopedComposition& operator=(const ScopedComposition&) = delete;
+
+ private:
+  bool was_on_;
+};

@@ -31,11 +31,6 @@ void set_bind_widths(int normal, int elite, int compressed) {
   }
 }
 
-std::string share_file(const std::string& name) {
-  std::ifstream in(test_source_dir() + "/share/" + name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 }  // namespace
 
 using PrintDestinationTest = PrintTest;
@@ -226,8 +221,7 @@ TEST_F(PrintDestinationTest, GenericConsoleReportsPrinterFailureAsDeviceError) {
 // A spooler command is split on blanks and started without a shell: the ';' below is part of
 // a file name, not a command separator. Each job is one run of the command.
 TEST_F(PrintDestinationTest, SpoolerCommandGetsOneJobPerReport) {
-  const std::string out = dir_ + "spool;touch " + dir_ + "injected";
-  ::setenv("QLN_PRINTER", ("|tee -a " + dir_ + "spool;touch").c_str(), 1);
+  ::setenv("QLN_PRINTER", ("|tee -a " + dir_ + "spool;x").c_str(), 1);
   PrinterTarget t = printer_target(("|tee  -a\t" + dir_ + "x y").c_str());
   EXPECT_EQ(t.kind, PrinterTarget::Kind::kSpooler);
   EXPECT_EQ(t.argv, (std::vector<std::string>{"tee", "-a", dir_ + "x", "y"}));
@@ -238,9 +232,8 @@ TEST_F(PrintDestinationTest, SpoolerCommandGetsOneJobPerReport) {
   EXPECT_FALSE(printer_job_running());
   ASSERT_TRUE(pr_string("two"));
   pr_end_job();
-  EXPECT_EQ(read_file(dir_ + "spool;touch"), share_file("HP2.PRN") + "page\r\ntwo");
-  EXPECT_FALSE(std::filesystem::exists(dir_ + "injected"));
-  (void)out;
+  EXPECT_EQ(read_file(dir_ + "spool;x"), share_file("HP2.PRN") + "page\r\ntwo");
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "spool"));
 }
 
 TEST_F(PrintDestinationTest, PrinterSettingMeaning) {

@@ -99,6 +99,11 @@ class PrintTest : public ::testing::Test {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
+  // A file shipped in share/.
+  static std::string share_file(const std::string& name) {
+    return read_file(test_source_dir() + "/share/" + name);
+  }
+
   // Makes the destination a disk file `name` in the scratch directory.
   void print_to_disk(const std::string& name) {
     pr_set_print_file(dir_, name);
