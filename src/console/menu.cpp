@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "console/line_editor.h"
 #include "console/mouse.h"
 #include "console/screen.h"
 #include "frame/config_block.h"
@@ -33,6 +34,21 @@ void title_block(int row, int span, const char* title) {
   scr_repeat('-', static_cast<int>(len));
 }
 
+// The title between two rules and the subtitle, centred over `span` from row r; returns the
+// row after them.
+int heading_block(int r, int span, const char* title, const char* subtitle) {
+  if (title != nullptr) {
+    title_block(r, span, title);
+    r += 4;
+  }
+  if (subtitle != nullptr) {
+    scr_goto(r, std::max(0, centred(span, std::strlen(subtitle))));
+    scr_puts(subtitle);
+    r += 2;
+  }
+  return r;
+}
+
 bool no_return() { return config().menu_no_return(); }
 
 }  // namespace
@@ -52,15 +68,7 @@ int menu_run(const MenuEntry* table, const char* title, const char* subtitle, in
     n = std::min(n, 10);
     int r = (23 + (title ? 0 : 4) + (subtitle ? 0 : 2) - n - 10) / 2;
     if (r < 0) r = 0;
-    if (title != nullptr) {
-      title_block(r, 79, title);
-      r += 4;
-    }
-    if (subtitle != nullptr) {
-      scr_goto(r, std::max(0, centred(79, std::strlen(subtitle))));
-      scr_puts(subtitle);
-      r += 2;
-    }
+    r = heading_block(r, 79, title, subtitle);
     int c = std::max(0, (77 - static_cast<int>(w)) / 2);
     HotSpotList spots;
     for (int i = 0; i < n; ++i) {
@@ -126,15 +134,7 @@ int menu_pick(const char* const* items, const char* title, const char* subtitle,
   int m = (n + k - 1) / k;
   int t = (18 - (subtitle ? 2 : 0) - m) >> 1;
   if (t < 0) t = 0;
-  if (title != nullptr) {
-    title_block(t, 80, title);
-    t += 4;
-  }
-  if (subtitle != nullptr) {
-    scr_goto(t, std::max(0, centred(80, std::strlen(subtitle))));
-    scr_puts(subtitle);
-    t += 2;
-  }
+  t = heading_block(t, 80, title, subtitle);
   int left = k == 1 ? std::max(0, (76 - static_cast<int>(w)) / 2) : 1;
   auto key_of = [n](int j) -> char {
     if (j == n - 1) return '0';
@@ -263,6 +263,18 @@ bool ask_yes_no(std::string_view question) {
 bool are_you_sure() {
   help_topic = 67;
   return ask_yes_no("Are you sure?");
+}
+
+KeyCode ask_line(std::string_view prompt, std::span<char> buffer) {
+  ScopedScreenOutput on_screen;
+  msg_clear();
+  scr_puts(prompt);
+  if (buffer.empty()) return KEY_ENTER;
+  std::fill(buffer.begin(), buffer.end(), '\0');
+  // The rest of the line, and never more than the buffer holds with its terminator.
+  int width = std::min<int>(static_cast<int>(buffer.size()), 79 - static_cast<int>(prompt.size()));
+  if (width < 1) width = 1;
+  return edit_line(buffer.data(), width);
 }
 
 KeyCode pick_char(char* answer, std::string_view allowed) {

@@ -201,3 +201,16 @@ TEST(Text, AlphanumericCheck) {
   EXPECT_FALSE(is_alnum_text("AB C"));
   EXPECT_FALSE(is_alnum_text("a.b"));
 }
+
+TEST(AskLine, EditsOverTheRestOfTheLine) {
+  ScriptedConsole con;
+  char buf[8] = "old";
+  con.keys("\"abcdefghij\" ENTER");
+  EXPECT_EQ(ask_line("File name: ", buf), KEY_ENTER);
+  // The buffer holds seven characters and its terminator.
+  EXPECT_STREQ(buf, "abcdefg");
+  EXPECT_EQ(con.row(22), "File name: abcdefg");
+  con.keys("\"xy\" BKSP F2");
+  EXPECT_EQ(ask_line("Name: ", buf), KEY_QUIT);
+  EXPECT_STREQ(buf, "x");
+}

@@ -462,40 +462,29 @@ int scr_vprintf(std::string_view format, std::span<const FmtArg> args) {
   return static_cast<int>(text.size());
 }
 
-void attr_normal() {
+namespace {
+
+// Makes one of the three named attributes current: the page's bold flag while redirected, the
+// configured sequence (sent only when it changes) in the ANSI method, the attribute byte else.
+void select_attribute(int ansi_kind, ConfigField ansi_seq, std::uint8_t byte, bool page_bold) {
   if (redirected()) {
-    g.page_bold = false;
+    if (ansi_kind != kAnsiReverse) g.page_bold = page_bold;
     return;
   }
   if (g.mode == kModeAnsi) {
-    if (g.ansi_last != kAnsiNormal) ansi_send_field(cfg::kAnsiNormalSeq);
-    g.ansi_last = kAnsiNormal;
+    if (g.ansi_last != ansi_kind) ansi_send_field(ansi_seq);
+    g.ansi_last = ansi_kind;
     return;
   }
-  g.attr = g.names.normal;
+  g.attr = byte;
 }
 
-void attr_bold() {
-  if (redirected()) {
-    g.page_bold = true;
-    return;
-  }
-  if (g.mode == kModeAnsi) {
-    if (g.ansi_last != kAnsiBold) ansi_send_field(cfg::kAnsiBoldSeq);
-    g.ansi_last = kAnsiBold;
-    return;
-  }
-  g.attr = g.names.bold;
-}
+}  // namespace
 
+void attr_normal() { select_attribute(kAnsiNormal, cfg::kAnsiNormalSeq, g.names.normal, false); }
+void attr_bold() { select_attribute(kAnsiBold, cfg::kAnsiBoldSeq, g.names.bold, true); }
 void attr_reverse() {
-  if (redirected()) return;
-  if (g.mode == kModeAnsi) {
-    if (g.ansi_last != kAnsiReverse) ansi_send_field(cfg::kAnsiReverseSeq);
-    g.ansi_last = kAnsiReverse;
-    return;
-  }
-  g.attr = g.names.reverse;
+  select_attribute(kAnsiReverse, cfg::kAnsiReverseSeq, g.names.reverse, false);
 }
 
 void attr_help() {

@@ -4,9 +4,35 @@
 
 #include "console/menu.h"
 #include "frame/config_block.h"
-#include "frame/data_files.h"
+#include "store/create_data.h"
+#include "store/record_file.h"
+#include "store/records.h"
 
 void feature_not_available() { msg_wait("This feature is not yet available."); }
+
+namespace {
+
+// The number of records of an open data file, or 0 (with the message) when it holds none.
+std::uint32_t count_records(bool opened, int slot, std::string_view none_text) {
+  if (!opened) return 0;
+  std::uint32_t n = ubeof(slot) - 1;
+  if (n == 0) msg_wait(none_text);
+  return n;
+}
+
+}  // namespace
+
+std::uint32_t count_individuals() {
+  data_close_all();
+  bool opened = indiv_open(false);
+  return count_records(opened, data_files.indiv, "There are no individuals on this data disk.");
+}
+
+std::uint32_t count_marriages() {
+  data_close_all();
+  bool opened = marr_open(false);
+  return count_records(opened, data_files.marr, "There are no marriages on this data disk.");
+}
 
 namespace {
 
@@ -163,7 +189,7 @@ constexpr MenuEntry kFactsFunMenu[] = {
 };
 
 constexpr MenuEntry kSystemUtilitiesMenu[] = {
-    {.title = "Create Kinvault Data Files", .handler = &feature_not_available},
+    {.title = "Create Kinvault Data Files", .handler = &create_data_set},
     {.title = "Add/Change Patron Name and Address", .handler = &feature_not_available},
     {.title = "Add/Change Printed Reports Title", .handler = &feature_not_available},
     {.title = "Temporarily Change Configuration", .handler = &feature_not_available},

@@ -6,16 +6,22 @@
 #include <memory>
 
 #include "console/device_prompt.h"
+#include "console/field_types.h"
 #include "console/help.h"
 #include "console/menu.h"
 #include "console/mouse.h"
 #include "console/screen.h"
 #include "frame/config_block.h"
-#include "frame/data_files.h"
 #include "frame/menu_tree.h"
 #include "platform/device_error.h"
+#include "platform/file.h"
 #include "platform/headless_host.h"
 #include "platform/host.h"
+#include "platform/terminal_host.h"
+#include "store/record_file.h"
+#include "store/records.h"
+#include "store/title_file.h"
+#include "values/field_format.h"
 
 #ifndef QLN_VERSION
 #define QLN_VERSION "2.1"
@@ -82,6 +88,16 @@ void data_disk_prompt() {
   }
 }
 
+// The record store's failures go to the message line and wait for Return.
+void store_message(std::string_view line) { msg_wait(line); }
+
+// Takes the data directory for this program; false when another QLN works on it.
+bool lock_data_directory() {
+  if (file_lock_directory(u_data_dir()) != DirLock::kBusy) return true;
+  msg_wait(file_lock_busy_text(u_data_dir()));
+  return false;
+}
+
 void backup_reminder() {
   scr_clear();
   help_topic = 3;
@@ -120,16 +136,23 @@ int qln_run(const std::vector<std::string>& args, Host& h) {
   msg_set(22, attr_bold);
   scr_open();
   kbd_set_help_hook(&help_show);
+  forms_register_builtin_types();
+  field_format_register_types();
   title_screen();
-  // 7. The device-error prompt.
+  // 7. Seven record-file slots, the device-error prompt.
+  uinit(kRecordSlots);
+  ufile_set_message_sink(&store_message);
   crit_install();
   bool reached_menu = false;
   try {
     // 8-15. Start-up: an Abort here ends the program without the reminder.
+    upushdir(config().text(cfg::kDataPath));
     if (want_mouse) mouse_init();
     help_open("frhelp");
     help_topic = 1;
     data_disk_prompt();
+    if (!lock_data_directory()) throw AbortProgram{};
+    start_numbers_load();
     help_open("frhelp");
     reached_menu = true;
     try {
@@ -146,6 +169,10 @@ int qln_run(const std::vector<std::string>& args, Host& h) {
     data_close_all();
     backup_reminder();
   }
+  ucloseall();
+  upopdir();
+  file_unlock_directory();
+  ufile_set_message_sink(nullptr);
   crit_remove();
   // 22.
   mouse_off();
@@ -171,7 +198,7 @@ int qln_main(int argc, char** argv) {
     headless.log_line("EXIT " + std::to_string(code));
     return code;
   }
-  std::fputs("qln: the terminal backend is not available in this build; use QLN_BACKEND=headless\n",
-             stderr);
-  return 1;
+  std::unique_ptr<Host> terminal = terminal_host_create(args.size() <= 2);
+  if (!terminal) return 1;
+  return qln_run(args, *terminal);
 }

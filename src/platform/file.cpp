@@ -7,6 +7,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -132,8 +133,8 @@ bool g_faults_loaded = false;
 void faults_load_env() {
   if (g_faults_loaded) return;
   g_faults_loaded = true;
-  if (const char* spec = std::getenv("QLN_FAULTS")) {
-    if (!file_faults_parse(spec)) {
+  if (const char* text = std::getenv("QLN_FAULTS")) {
+    if (!file_faults_parse(text)) {
       static constexpr char kNote[] = "QLN_FAULTS: malformed entry, no faults injected\n";
       [[maybe_unused]] ssize_t ignored = ::write(2, kNote, sizeof kNote - 1);
     }
@@ -206,6 +207,49 @@ bool retry_device_error(int err, bool write, FileDevice device, const std::strin
 
 FileDeviceWriter g_device_writer = nullptr;
 
+// Bumped by every change to any file; blocks read ahead before it are stale.
+std::uint64_t g_write_generation = 1;
+constexpr std::size_t kReadAheadBlock = 64 * 1024;
+
+// Serves a read from the handle's block when the block holds all of it.
+bool read_from_block(HostFile& file, std::span<std::uint8_t> buf) {
+  if (file.ahead_generation != g_write_generation || file.offset < file.ahead_start) return false;
+  std::int64_t from = file.offset - file.ahead_start;
+  if (from + static_cast<std::int64_t>(buf.size()) > static_cast<std::int64_t>(file.ahead.size())) {
+    return false;
+  }
+  std::copy_n(file.ahead.begin() + from, buf.size(), buf.begin());
+  return true;
+}
+
+// Reads buf.size() bytes at `at` (fewer at the end of the file), over partial transfers and
+// device-error retries. `injected`: an injected error that stands for the first attempt's.
+// Returns the count, or -1 when an error stopped it before any byte (*err set).
+std::int64_t pread_all(HostFile& file, std::span<std::uint8_t> buf, std::int64_t at, int injected,
+                       int* err) {
+  *err = 0;
+  std::size_t total = 0;
+  while (total < buf.size()) {
+    int e = std::exchange(injected, 0);
+    ssize_t got = 0;
+    if (e == 0) {
+      got = ::pread(file.fd, buf.data() + total, buf.size() - total,
+                    static_cast<off_t>(at + static_cast<std::int64_t>(total)));
+      if (got < 0) e = errno;
+    }
+    if (e == 0) {
+      if (got == 0) break;
+      total += static_cast<std::size_t>(got);
+      continue;
+    }
+    if (e == EINTR) continue;
+    if (retry_device_error(e, false, file.device, file.path)) continue;
+    *err = e;
+    break;
+  }
+  return total == 0 && *err != 0 ? -1 : static_cast<std::int64_t>(total);
+}
+
 struct LockState {
   int fd = -1;
   std::string dir;  // the locked directory, resolved
@@ -248,12 +292,7 @@ HostFile::~HostFile() {
   if (fd >= 0) ::close(fd);
 }
 
-HostFile::HostFile(HostFile&& other) noexcept
-    : fd(std::exchange(other.fd, -1)),
-      device(std::exchange(other.device, FileDevice::kDisk)),
-      unit(std::exchange(other.unit, 0)),
-      offset(std::exchange(other.offset, 0)),
-      path(std::move(other.path)) {}
+HostFile::HostFile(HostFile&& other) noexcept { *this = std::move(other); }
 
 HostFile& HostFile::operator=(HostFile&& other) noexcept {
   if (this != &other) {
@@ -263,6 +302,11 @@ HostFile& HostFile::operator=(HostFile&& other) noexcept {
     unit = std::exchange(other.unit, 0);
     offset = std::exchange(other.offset, 0);
     path = std::move(other.path);
+    ahead = std::move(other.ahead);
+    other.ahead.clear();
+    ahead_start = std::exchange(other.ahead_start, 0);
+    ahead_generation = std::exchange(other.ahead_generation, 0);
+    last_read_end = std::exchange(other.last_read_end, -1);
   }
   return *this;
 }
@@ -326,6 +370,7 @@ int file_create(const FileName& name, HostFile* out) {
     if (err == 0) {
       fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
       if (fd < 0) err = errno;
+      ++g_write_generation;
     }
     if (fd >= 0) {
       HostFile f;
@@ -360,6 +405,7 @@ int file_unlink(const FileName& name) {
     std::string path = name.path;
     int err = fault_for(path, FileOp::kUnlink);
     if (err == 0) {
+      ++g_write_generation;
       if (::unlink(path.c_str()) == 0) return 0;
       err = errno;
       if (err == ENOENT) {
@@ -380,27 +426,32 @@ int file_unlink(const FileName& name) {
 std::int64_t file_read(HostFile& file, std::span<std::uint8_t> buf, int* err) {
   *err = 0;
   if (file.device != FileDevice::kDisk) return 0;  // CON and the printers give no input
-  std::size_t total = 0;
-  while (total < buf.size()) {
-    int e = fault_for(file.path, FileOp::kRead);
-    ssize_t got = 0;
-    if (e == 0) {
-      got = ::pread(file.fd, buf.data() + total, buf.size() - total,
-                    static_cast<off_t>(file.offset + static_cast<std::int64_t>(total)));
-      if (got < 0) e = errno;
+  int injected = fault_for(file.path, FileOp::kRead);
+  std::int64_t got = -1;
+  if (injected == 0 && !buf.empty() && read_from_block(file, buf)) {
+    got = static_cast<std::int64_t>(buf.size());
+  } else if (injected == 0 && file.offset == file.last_read_end &&
+             buf.size() <= kReadAheadBlock / 4) {
+    // The reads follow one another: read a block ahead.
+    file.ahead.resize(kReadAheadBlock);
+    int block_err = 0;
+    std::int64_t filled = pread_all(file, file.ahead, file.offset, 0, &block_err);
+    if (block_err == 0) {
+      file.ahead.resize(static_cast<std::size_t>(filled));
+      file.ahead_start = file.offset;
+      file.ahead_generation = g_write_generation;
+      got = std::min(filled, static_cast<std::int64_t>(buf.size()));
+      std::copy_n(file.ahead.begin(), got, buf.begin());
+    } else {
+      file.ahead.clear();
     }
-    if (e == 0) {
-      if (got == 0) break;
-      total += static_cast<std::size_t>(got);
-      continue;
-    }
-    if (e == EINTR) continue;
-    if (retry_device_error(e, false, file.device, file.path)) continue;
-    *err = e;
-    break;
   }
-  file.offset += static_cast<std::int64_t>(total);
-  return total == 0 && *err != 0 ? -1 : static_cast<std::int64_t>(total);
+  // Anything else, and a block that could not be read, is read as asked, so that an error is
+  // met and reported by the read that was asked for.
+  if (got < 0) got = pread_all(file, buf, file.offset, injected, err);
+  if (got > 0) file.offset += got;
+  file.last_read_end = file.offset;
+  return got;
 }
 
 std::int64_t file_write(HostFile& file, std::span<const std::uint8_t> buf, int* err) {
@@ -437,6 +488,7 @@ std::int64_t file_write(HostFile& file, std::span<const std::uint8_t> buf, int* 
     *err = e;
     break;
   }
+  if (total > 0) ++g_write_generation;
   file.offset += static_cast<std::int64_t>(total);
   return total == 0 && *err != 0 ? -1 : static_cast<std::int64_t>(total);
 }
@@ -483,6 +535,8 @@ int file_modified_ns(const HostFile& file, std::int64_t* ns) {
 }
 
 void file_set_device_writer(FileDeviceWriter writer) { g_device_writer = writer; }
+
+void file_discard_read_ahead() { ++g_write_generation; }
 
 std::string file_error_text(int err) {
   const char* desc = ::strerrordesc_np(err);
@@ -542,12 +596,12 @@ void file_fault_inject(std::string_view name, FileOp op, int nth, int err) {
   g_faults.push_back(FaultRule{.name = std::string(name), .op = op, .nth = nth, .err = err});
 }
 
-bool file_faults_parse(std::string_view spec) {
-  std::vector<FaultRule> rules;
-  while (!spec.empty()) {
-    std::size_t comma = spec.find(',');
-    std::string_view entry = spec.substr(0, comma);
-    spec = comma == std::string_view::npos ? std::string_view() : spec.substr(comma + 1);
+bool file_faults_parse(std::string_view text) {
+  std::vector<FaultRule> parsed;
+  while (!text.empty()) {
+    std::size_t comma = text.find(',');
+    std::string_view entry = text.substr(0, comma);
+    text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);
     if (entry.empty()) continue;
     // name:op:nth:errno, split from the right so that only the name is free text.
     std::string_view parts[4];
@@ -563,9 +617,9 @@ bool file_faults_parse(std::string_view spec) {
         rule.nth < 1 || !parse_errno(parts[3], &rule.err)) {
       return false;
     }
-    rules.push_back(std::move(rule));
+    parsed.push_back(std::move(rule));
   }
-  for (FaultRule& r : rules) g_faults.push_back(std::move(r));
+  for (FaultRule& r : parsed) g_faults.push_back(std::move(r));
   return true;
 }
 

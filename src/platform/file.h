@@ -6,7 +6,10 @@
 // ever made. The device names CON, PRN, LPT1-LPT3 and NUL stand for the screen, the printers and
 // nothing.
 //
-// Every transfer goes through `pread`/`pwrite` at an offset the handle tracks. A failure is
+// Every transfer goes through `pread`/`pwrite` at an offset the handle tracks. A handle read
+// front to back (a scan of a whole record file) reads ahead in blocks; any write through any
+// handle discards every block read ahead, so a read never returns bytes older than the last
+// write. A failure is
 // returned as an errno value; the caller shows it (`file_error_text` gives the English text
 // whatever the locale). Device errors (a write-protected or failing medium) are first offered to
 // the device-error prompt; Retry reissues the same call, Abort throws AbortProgram.
@@ -20,6 +23,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Names
 
@@ -63,6 +67,13 @@ struct HostFile {
   int unit = 0;
   std::int64_t offset = 0;  // where the next read or write starts
   std::string path;         // the host path actually opened (its case may differ from the name)
+
+  // Read-ahead: a block of the file starting at ahead_start, valid while no write happened
+  // since it was read (ahead_generation); where the last read ended, to see a scan.
+  std::vector<std::uint8_t> ahead;
+  std::int64_t ahead_start = 0;
+  std::uint64_t ahead_generation = 0;
+  std::int64_t last_read_end = -1;
 
   HostFile() = default;
   ~HostFile();
@@ -111,6 +122,9 @@ using FileDeviceWriter = std::int64_t (*)(FileDevice device, int unit,
                                           std::span<const std::uint8_t> data, int* err);
 void file_set_device_writer(FileDeviceWriter writer);
 
+// Discards every block read ahead (a child program may have changed files behind the handles).
+void file_discard_read_ahead();
+
 // Errors
 
 // The English text of errno `err` whatever the locale, at most 39 characters.
@@ -146,6 +160,6 @@ enum class FileOp : std::uint8_t { kOpen, kRead, kWrite, kCreate, kClose, kUnlin
 // (letter case ignored), counted from now, fail with errno `err`. One failure per rule.
 void file_fault_inject(std::string_view name, FileOp op, int nth, int err);
 // Adds the rules of a QLN_FAULTS text; false (and nothing added) when an entry is malformed.
-[[nodiscard]] bool file_faults_parse(std::string_view spec);
+[[nodiscard]] bool file_faults_parse(std::string_view text);
 // Removes every rule, QLN_FAULTS ones included.
 void file_faults_clear();

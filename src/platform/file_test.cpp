@@ -194,6 +194,32 @@ TEST_F(FileTest, TransfersUseTheTrackedOffset) {
   EXPECT_EQ(size, 10);
 }
 
+TEST_F(FileTest, ReadAheadNeverReturnsBytesOlderThanTheLastWrite) {
+  make_file("scan.dat", std::string(1000, 'a'));
+  HostFile reader, writer;
+  ASSERT_EQ(file_open(file_path("scan.dat", dir_), FileAccess::kRead, &reader), 0);
+  ASSERT_EQ(file_open(file_path("scan.dat", dir_), FileAccess::kReadWrite, &writer), 0);
+  std::vector<std::uint8_t> buf(10);
+  int err = 0;
+  auto read_at = [&](std::int64_t at) {
+    EXPECT_EQ(file_seek(reader, at, 0, &err), at);
+    EXPECT_EQ(file_read(reader, buf, &err), 10);
+    return std::string(buf.begin(), buf.end());
+  };
+  for (std::int64_t at = 0; at < 100; at += 10) EXPECT_EQ(read_at(at), std::string(10, 'a'));
+  writer.offset = 100;
+  ASSERT_EQ(file_write(writer, as_bytes("bbbbbbbbbb"), &err), 10);
+  EXPECT_EQ(read_at(100), "bbbbbbbbbb");  // through another handle
+  EXPECT_EQ(read_at(110), std::string(10, 'a'));
+  reader.offset = 995;
+  EXPECT_EQ(file_read(reader, buf, &err), 5);  // short at the end as before
+  // A change made behind every handle (by a child program) is seen once the blocks are dropped.
+  EXPECT_EQ(read_at(200), std::string(10, 'a'));
+  make_file("scan.dat", std::string(1000, 'c'));
+  file_discard_read_ahead();
+  EXPECT_EQ(read_at(210), std::string(10, 'c'));
+}
+
 TEST(FileErrorText, EnglishAndAtMost39Characters) {
   EXPECT_EQ(file_error_text(ENOENT), "No such file or directory");
   EXPECT_EQ(file_error_text(ENOSPC), "No space left on device");
@@ -277,7 +303,7 @@ TEST_F(FileTest, FaultSpecsParse) {
     SCOPED_TRACE(bad);
     EXPECT_FALSE(file_faults_parse(bad));
   }
-  // A malformed spec adds nothing, not even its good entries.
+  // A malformed rule list adds nothing, not even its good entries.
   make_file("ok.dat", "x");
   HostFile ok;
   EXPECT_EQ(file_open(file_path("ok.dat", dir_), FileAccess::kRead, &ok), 0);

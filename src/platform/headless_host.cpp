@@ -1,5 +1,7 @@
 #include "platform/headless_host.h"
 
+#include "platform/key_decoder.h"
+
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -184,6 +186,11 @@ std::optional<InputEvent> HeadlessHost::read_event(bool wait) {
   }
   InputEvent ev = queue_.front();
   queue_.pop_front();
+  if (ev.kind == InputKind::kRejected) {
+    // Input without a PC key is dropped with a beep, as the terminal host does.
+    beep();
+    return read_event(wait);
+  }
   return ev;
 }
 
@@ -258,13 +265,17 @@ bool HeadlessHost::protocol_feed() {
   }
 }
 
-// Terminal bytes typed into a script. Until a full decoder is wired in, plain ASCII bytes become
-// their keys and anything else is rejected, as typed text would be.
-class KeyDecoderBox {};
+// Terminal bytes typed into a script go through the real key decoder, as from a terminal.
+class KeyDecoderBox {
+ public:
+  KeyDecoder decoder;
+};
 
 void HeadlessHost::queue_tty(std::string_view bytes) {
-  for (char c : bytes) {
-    unsigned char uc = static_cast<unsigned char>(c);
-    queue_.push_back(uc < 128 ? InputEvent::key(uc) : InputEvent{InputKind::kRejected, uc, {}});
-  }
+  if (!decoder_) decoder_ = std::make_unique<KeyDecoderBox>();
+  KeyDecoder& d = decoder_->decoder;
+  d.feed(bytes);
+  // A script has no pauses inside a line: what is pending at its end has timed out.
+  d.timeout();
+  while (std::optional<InputEvent> ev = d.next()) queue_.push_back(*ev);
 }

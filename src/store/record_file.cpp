@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cassert>
+#include <cerrno>
 #include <cstdio>
 #include <vector>
 
@@ -98,9 +99,9 @@ bool header_number(std::span<const std::uint8_t> text, int from, std::int64_t* o
   return true;
 }
 
-// Reads and checks the header of a freshly opened record file into the slot. Returns an empty
-// text on success, else the text to show ("" for the pending system error is never returned:
-// a read error is reported with its text).
+// Reads and checks the header of a freshly opened record file into the slot. On failure
+// *problem is the text to show: "Damaged file header", or empty for the pending system error
+// of a read that failed.
 bool read_header(RecordFile& s, std::string* problem) {
   std::array<std::uint8_t, kHeaderTextSize> text{};
   int err = 0;
@@ -161,7 +162,8 @@ int open_slot(std::string_view name, OpenFlags flags, int record_size, bool crea
   bool header = (flags & UF_HEADER) != 0;
   assert(!header || record_size > 0);
   if (header && record_size <= 0) {
-    show_failure("Bad record number (0)");
+    g_sys_err = EINVAL;
+    show_failure("");
     return kNoSlot;
   }
   if (create) {

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include "frame/program.h"
 #include "platform/device_error.h"
+#include "testing/test_support.h"
 
-ProgramSession::ProgramSession(std::vector<std::string> args) {
+ProgramSession::ProgramSession(std::vector<std::string> args, std::string dir)
+    : dir_(dir.empty() ? test_make_temp_dir() : std::move(dir)) {
+  if (chdir(dir_.c_str()) != 0) ADD_FAILURE() << "cannot enter " << dir_;
   host_.set_feeder([this](HeadlessHost& h, const ScreenBuffer&) {
     std::unique_lock<std::mutex> lock(mutex_);
     waiting_ = true;

@@ -15,7 +15,8 @@
 
 class ProgramSession {
  public:
-  explicit ProgramSession(std::vector<std::string> args = {"qln"});
+  // Runs in `dir` (the data directory), or in a fresh empty directory when it is empty.
+  explicit ProgramSession(std::vector<std::string> args = {"qln"}, std::string dir = "");
   ~ProgramSession();
   ProgramSession(const ProgramSession&) = delete;
   ProgramSession& operator=(const ProgramSession&) = delete;
@@ -34,10 +35,12 @@ class ProgramSession {
   int exit_code() const;
   std::vector<std::string> log() const;
   HeadlessHost& host() { return host_; }
+  const std::string& dir() const { return dir_; }
 
  private:
   void wait_for_program(std::unique_lock<std::mutex>& lock);
 
+  std::string dir_;
   HeadlessHost host_;
   mutable std::mutex mutex_;
   std::condition_variable cv_;

@@ -1,0 +1,126 @@
+#include "store/data_check.h"
+
+#include <gtest/gtest.h>
+
+#include "store/record_file.h"
+#include "store/records.h"
+#include "testing/test_support.h"
+
+namespace {
+
+// A family: father 1, mother 2, children 3 (older) and 4 (younger) in marriage 1, and a second
+// marriage 2 of the father with wife 5.
+class DataCheckTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = test_make_temp_dir();
+    uinit(kRecordSlots);
+    usetdir(dir_ + "/");
+    ASSERT_TRUE(data_files_create());
+    for (int i = 1; i <= 5; ++i) people_[i].record.set_sex(i == 1 || i == 3 ? 'M' : 'F');
+    people_[1].record.set_own_marriage(1);
+    people_[2].record.set_own_marriage(1);
+    people_[5].record.set_own_marriage(2);
+    people_[3].record.set_parents_marriage(1);
+    people_[4].record.set_parents_marriage(1);
+    people_[4].record.set_older_sibling(3);
+    families_[1].record.set_husband(1);
+    families_[1].record.set_wife(2);
+    families_[1].record.set_youngest_child(4);
+    families_[1].record.set_husband_next_marriage(2);
+    families_[2].record.set_husband(1);
+    families_[2].record.set_wife(5);
+  }
+  void TearDown() override { ucloseall(); }
+
+  void write() {
+    for (int i = 1; i <= 5; ++i) ASSERT_TRUE(indiv_write(people_[i], static_cast<RecordNumber>(i)));
+    for (int m = 1; m <= 2; ++m)
+      ASSERT_TRUE(marr_write(families_[m], static_cast<RecordNumber>(m)));
+    data_close_all();
+  }
+
+  std::string problems() {
+    DataCheckReport r = data_check(dir_);
+    std::string out;
+    for (const std::string& p : r.problems) out += p + "\n";
+    return out;
+  }
+
+  std::string dir_;
+  IndividualBuffer people_[6];
+  MarriageBuffer families_[3];
+};
+
+}  // namespace
+
+TEST_F(DataCheckTest, SoundFamily) {
+  write();
+  DataCheckReport r = data_check(dir_);
+  EXPECT_TRUE(r.sound()) << problems();
+  EXPECT_EQ(r.individuals, 5);
+  EXPECT_EQ(r.marriages, 2);
+}
+
+TEST_F(DataCheckTest, BrokenLinksAreNamed) {
+  struct Case {
+    const char* what;
+    void (*damage)(IndividualBuffer* p, MarriageBuffer* f);
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"child points elsewhere",
+       [](IndividualBuffer* p, MarriageBuffer*) { p[4].record.set_parents_marriage(2); },
+       "marr2.dat record 1: child 4 has parents_marriage 2"},
+      {"child out of every chain",
+       [](IndividualBuffer*, MarriageBuffer* f) { f[1].record.set_youngest_child(3); },
+       "indiv2.dat record 4: parents_marriage 1 does not have this person among its children"},
+      {"cycle of siblings",
+       [](IndividualBuffer* p, MarriageBuffer*) { p[3].record.set_older_sibling(4); },
+       "children chain runs in a circle"},
+      {"own marriage not his",
+       [](IndividualBuffer* p, MarriageBuffer*) { p[5].record.set_own_marriage(1); },
+       "indiv2.dat record 5: own_marriage 1 is a marriage this person is not in"},
+      {"second marriage unchained",
+       [](IndividualBuffer*, MarriageBuffer* f) { f[1].record.set_husband_next_marriage(0); },
+       "marr2.dat record 2: not on the marriage chain of spouse 1"},
+      {"link beyond the end", [](IndividualBuffer*, MarriageBuffer* f) { f[2].record.set_wife(9); },
+       "marr2.dat record 2: wife 9 is beyond the end of indiv2.dat"},
+      {"next marriage of another man",
+       [](IndividualBuffer*, MarriageBuffer* f) { f[2].record.set_husband(3); },
+       "husband_next_marriage 2 is not a marriage of husband 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    c.damage(people_, families_);
+    write();
+    EXPECT_NE(problems().find(c.expected), std::string::npos) << problems();
+  }
+}
+
+TEST_F(DataCheckTest, DeletedRecordsAndFreeChains) {
+  write();
+  ASSERT_TRUE(indiv_open(false));
+  ASSERT_TRUE(indiv_delete(5));
+  data_close_all();
+  // Marriage 2 still names the deleted wife.
+  EXPECT_NE(problems().find("marr2.dat record 2: wife 5 is a deleted record"), std::string::npos);
+  // A record marked deleted but left off the free chain is lost to reuse.
+  people_[5].record.set_sex('D');
+  families_[2].record.set_wife(0);
+  SetUp();
+  people_[5].record.set_sex('D');
+  people_[5].record.set_own_marriage(0);
+  families_[2].record.set_wife(0);
+  write();
+  EXPECT_NE(problems().find("indiv2.dat record 5: deleted but not on the free chain"),
+            std::string::npos)
+      << problems();
+}
+
+TEST(DataCheck, MissingFilesAreUnreadable) {
+  DataCheckReport r = data_check(test_make_temp_dir());
+  EXPECT_TRUE(r.unreadable);
+  EXPECT_FALSE(r.sound());
+}

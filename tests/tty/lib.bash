@@ -1,0 +1,56 @@
+# Helpers for the real-terminal runs: QLN in an 80x25 tmux pane, keys sent with send-keys, the
+# screen read with capture-pane. Sourced by the runs; exits 77 (skipped) without tmux.
+command -v tmux >/dev/null 2>&1 || { echo "tmux not installed"; exit 77; }
+
+QLN_BIN=$(readlink -f "$1")
+TTY_DIR=$(mktemp -d)
+TTY_SOCK="qln-tty-$$"
+trap 'tmux -L "$TTY_SOCK" kill-server >/dev/null 2>&1; rm -rf "$TTY_DIR"' EXIT
+
+# tty_start ARGS...: starts QLN in the pane; after it ends the pane records its exit code and the
+# terminal modes, then waits.
+tty_start() {
+  cat >"$TTY_DIR/run.sh" <<SCRIPT
+cd "$TTY_DIR"
+stty -a >"$TTY_DIR/stty.before"
+"$QLN_BIN" $*
+echo \$? >"$TTY_DIR/exit"
+stty -a >"$TTY_DIR/stty.after"
+sleep 60
+SCRIPT
+  tmux -L "$TTY_SOCK" -f /dev/null new-session -d -x 80 -y 25 -s qln \
+    "env TERM=xterm-256color LANG=C.UTF-8 QLN_TODAY=2026-01-02 bash $TTY_DIR/run.sh"
+}
+
+# tty_screen: the pane as text, trailing blanks removed.
+tty_screen() { tmux -L "$TTY_SOCK" capture-pane -p -t qln | sed 's/[[:space:]]*$//'; }
+
+# tty_wait TEXT: waits up to 5 s for TEXT on the screen.
+tty_wait() {
+  for _ in $(seq 1 100); do
+    tty_screen | grep -qF -- "$1" && return 0
+    sleep 0.05
+  done
+  echo "timed out waiting for: $1"; tty_screen; return 1
+}
+
+tty_keys() { tmux -L "$TTY_SOCK" send-keys -t qln "$@"; }
+
+# tty_wait_exit: waits up to 5 s for QLN to end.
+tty_wait_exit() {
+  for _ in $(seq 1 100); do
+    [ -f "$TTY_DIR/exit" ] && [ -f "$TTY_DIR/stty.after" ] && return 0
+    sleep 0.05
+  done
+  echo "QLN did not end"; tty_screen; return 1
+}
+
+# headless_screen KEYS-LINES...: the last frame's text of a headless run given the commands.
+headless_screen() {
+  local input=""
+  for line in "$@"; do input+="$line"$'\n'; done
+  mkdir -p "$TTY_DIR/headless"
+  (cd "$TTY_DIR/headless" && printf '%s' "$input" | QLN_BACKEND=headless QLN_TODAY=2026-01-02 "$QLN_BIN") |
+    awk '/^FRAME /{n=0; buf=""; inframe=1; next} inframe && n<25 {buf=buf $0 "\n"; n++; next}
+         /^END$/{last=buf; inframe=0} END{printf "%s", last}' | sed 's/[[:space:]]*$//'
+}
