@@ -236,6 +236,20 @@ TEST_F(PrintDestinationTest, SpoolerCommandGetsOneJobPerReport) {
   EXPECT_FALSE(std::filesystem::exists(dir_ + "spool"));
 }
 
+// A spooler that stops reading makes the byte being written fail (the program is not killed by
+// the broken pipe); the next byte finds the printer not ready and asks.
+TEST_F(PrintDestinationTest, SpoolerThatGoesAwayIsAPrinterFailure) {
+  ::setenv("QLN_PRINTER", "|true", 1);
+  EXPECT_FALSE(pr_string(std::string(256 * 1024, 'x')));
+  EXPECT_TRUE(user_->waits.empty());
+  user_->answer({"\"F\""});
+  EXPECT_FALSE(pr_char('\r'));
+  EXPECT_EQ(user_->waits,
+            std::vector<std::string>{"Printer not responding.  Retry or Fail? (R/F)"});
+  pr_end_job();
+  EXPECT_FALSE(printer_job_running());
+}
+
 TEST_F(PrintDestinationTest, PrinterSettingMeaning) {
   EXPECT_EQ(printer_target("/dev/usb/lp1").kind, PrinterTarget::Kind::kDevice);
   EXPECT_EQ(printer_target("/dev/usb/lp1").device, "/dev/usb/lp1");

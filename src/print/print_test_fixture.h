@@ -74,6 +74,8 @@ class PrintTest : public ::testing::Test {
     store_messages().clear();
     ufile_set_message_sink([](std::string_view line) { store_messages().emplace_back(line); });
     forms_register_builtin_types();
+    // The control files shipped with the program, wherever the test runs.
+    config().set_text(cfg::kProgramPath, test_source_dir() + "/share/");
     pr_reset();
     printer_ = dir_ + "printer";
     std::ofstream(printer_).flush();
