@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "console/format.h"
 #include "console/menu.h"
@@ -289,14 +290,15 @@ constexpr int kBoxRow = 10;
 constexpr std::uint8_t kBar = '|';
 
 template <std::size_t... I>
-constexpr std::array<FormField, kNumberListLines + 3> box_table(NumberListText& text,
+constexpr std::array<FormField, kNumberListLines + 3> box_table(const NumberListText& text,
                                                                 std::index_sequence<I...>) {
   return {form_field(static_cast<int>(I), 1, kFieldText, kNumberListWidth, text.lines[I].data())...,
           form_field(0, 0, kFieldVerticalRule, kNumberListLines, &kBar, kFormNoEdit),
           form_field(0, 79, kFieldVerticalRule, kNumberListLines, &kBar, kFormNoEdit), form_end()};
 }
 
-std::array<FormField, kNumberListLines + 3> box_of(NumberListText& text) {
+// The box's table over the lines of `text` (the editor writes through the field addresses).
+std::array<FormField, kNumberListLines + 3> box_of(const NumberListText& text) {
   return box_table(text, std::make_index_sequence<kNumberListLines>());
 }
 
@@ -309,7 +311,7 @@ void pr_number_list_draw(const NumberListText& text, bool mrin) {
     scr_goto(kInstructionRow + i, kInstructionCol);
     scr_puts(lines[i]);
   }
-  const auto box = box_of(const_cast<NumberListText&>(text));
+  const auto box = box_of(text);
   form_draw(kBoxRow, 0, box, nullptr);
 }
 
