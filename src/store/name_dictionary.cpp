@@ -365,7 +365,7 @@ std::string person_name(const IndividualBuffer& buffer, int width) {
   std::string suffix;
   if (buffer.number != kNoRecord) {
     if (config().flag(cfg::kPrintIdNumbers)) {
-      suffix = "-" + id_without_trailing_blanks(r);
+      suffix = str_printf("-%s", id_without_trailing_blanks(r));
     } else if (config().flag(cfg::kPrintRins)) {
       suffix = str_printf("-%ld", static_cast<long>(rin_of(buffer.number)));
     }
@@ -451,6 +451,13 @@ KeyCode name_field_edit(void* value, int width) {
   }
   if (bounded(slot->text.data(), slot->text.size()) != bounded(before.data(), before.size())) {
     RecordNumber n = name_enter(slot->text, row, col, width, &key);
+    if (n == kNoRecord && slot->text[0] != '\0') {
+      // The dictionary failed (and said so): the field keeps the name it had rather than show a
+      // text that no number stands for.
+      slot->text = before;
+      show_in_field(bounded(slot->text.data(), slot->text.size()), row, col, width);
+      return key;
+    }
     put_u16le(std::span<std::uint8_t>(static_cast<std::uint8_t*>(value), 2), 0, n);
   }
   return key;
