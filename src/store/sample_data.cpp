@@ -931,6 +931,10 @@ std::string sample_check_options(const SampleOptions& options) {
 }
 
 bool sample_data_generate(const SampleOptions& options, SampleSummary* summary) {
+  if (std::string why = sample_check_options(options); !why.empty()) {
+    ufile_message("Cannot make sample data: " + why);
+    return false;
+  }
   Generator generator(options);
   generator.run();
 

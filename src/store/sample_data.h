@@ -48,6 +48,6 @@ struct SampleSummary {
 // removed, as its notes belonged to the old people), the title record gets the starting numbers,
 // and start_rin and start_mrin are loaded from it. Marriages stop short of their own ceiling
 // (65535 records, MRIN 99999). False after the failure has been shown through the record layer's
-// message sink; REQUIRES: sample_check_options(options) is "". The data files are closed on
-// return.
+// message sink (options that sample_check_options refuses change nothing). The data files are
+// closed on return.
 [[nodiscard]] bool sample_data_generate(const SampleOptions& options, SampleSummary* summary);

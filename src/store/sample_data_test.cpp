@@ -287,6 +287,15 @@ TEST_F(SampleDataTest, StartingNumbersGoToTheTitleRecord) {
   EXPECT_EQ(rin_of(summary.people), 1049u);
 }
 
+TEST_F(SampleDataTest, RefusedOptionsChangeNothing) {
+  std::string dir = generate("kept", {.people = 20, .seed = 2});
+  std::string before = contents(dir + "indiv2.dat");
+  EXPECT_FALSE(sample_data_generate({.people = 70000}, nullptr));
+  ASSERT_EQ(g_messages.size(), 1u);
+  EXPECT_EQ(g_messages[0].rfind("Cannot make sample data: ", 0), 0u);
+  EXPECT_EQ(contents(dir + "indiv2.dat"), before);
+}
+
 TEST_F(SampleDataTest, LargestDataSets) {
   // The whole RIN range above the starting number is used, and the next person is refused.
   SampleSummary summary;
@@ -322,6 +331,8 @@ TEST(SampleOptionsTest, SizesAndStartingNumbersAreChecked) {
     EXPECT_EQ(sample_check_options(c.options).empty(), c.ok) << sample_check_options(c.options);
   }
   EXPECT_EQ(sample_max_people(1), 65535u);
+  EXPECT_EQ(sample_max_people(99990), 10u);
+  EXPECT_EQ(sample_max_people(0), 0u);
   EXPECT_EQ(sample_max_people(99990), 10u);
 }
 
