@@ -2,12 +2,11 @@
 
 #include <algorithm>
 
+#include "console/field_types.h"
+#include "console/form.h"
+#include "console/form_hooks.h"
 #include "console/format.h"
-#if __has_include("console/line_editor.h")
 #include "console/line_editor.h"
-#else
-#define QLN_NO_LINE_EDITOR_YET 1
-#endif
 #include "console/menu.h"
 #include "console/screen.h"
 #include "frame/config_block.h"
@@ -222,13 +221,8 @@ std::string name_verify_on_screen(std::string_view /*typed*/, int field_width, K
   msg_show(kVerifyPrompt);
   std::array<char, name_layout::kTextWidth> answer{};
   scr_goto(msg_row(), kVerifyColumn);
-#ifndef QLN_NO_LINE_EDITOR_YET
   *key = edit_line(answer.data(), std::min(text_edit_size(field_width),
                                            static_cast<int>(name_layout::kTextWidth)));
-#else
-  *key = KEY_ENTER;
-  (void)text_edit_size(field_width);
-#endif
   return std::string(bounded(answer.data(), answer.size()));
 }
 
@@ -371,7 +365,7 @@ std::string person_name(const IndividualBuffer& buffer, int width) {
   std::string suffix;
   if (buffer.number != kNoRecord) {
     if (config().flag(cfg::kPrintIdNumbers)) {
-      suffix = "-" + id_without_trailing_blanks(r);
+      suffix = str_printf("-%s", id_without_trailing_blanks(r));
     } else if (config().flag(cfg::kPrintRins)) {
       suffix = str_printf("-%ld", static_cast<long>(rin_of(buffer.number)));
     }
@@ -442,4 +436,75 @@ void person_name_field_display(const void* value, int width) {
 void place_field_display(const void* value, int width) {
   std::span<const std::uint8_t> bytes(static_cast<const std::uint8_t*>(value), event_layout::kSize);
   scr_putn(place_text(event_decode(bytes, 0), width), width);
+}
+
+KeyCode name_field_edit(void* value, int width) {
+  NameSlot* slot = name_slot_of(value);
+  if (slot == nullptr) return KEY_ENTER;
+  int row = scr_row(), col = scr_col();
+  std::array<char, name_layout::kTextWidth> before = slot->text;
+  KeyCode key = edit_line(slot->text.data(), text_edit_size(width));
+  if (key == KEY_QUIT) {
+    load_slot(*slot, value);
+    show_in_field(bounded(slot->text.data(), slot->text.size()), row, col, width);
+    return key;
+  }
+  if (bounded(slot->text.data(), slot->text.size()) != bounded(before.data(), before.size())) {
+    RecordNumber n = name_enter(slot->text, row, col, width, &key);
+    if (n == kNoRecord && slot->text[0] != '\0') {
+      // The dictionary failed (and said so): the field keeps the name it had rather than show a
+      // text that no number stands for.
+      slot->text = before;
+      show_in_field(bounded(slot->text.data(), slot->text.size()), row, col, width);
+      return key;
+    }
+    put_u16le(std::span<std::uint8_t>(static_cast<std::uint8_t*>(value), 2), 0, n);
+  }
+  return key;
+}
+
+KeyCode name_field_find_edit(void* value, int width) {
+  NameSlot* slot = name_slot_of(value);
+  if (slot == nullptr) return KEY_ENTER;
+  int row = scr_row(), col = scr_col();
+  std::array<char, name_layout::kTextWidth> before = slot->text;
+  std::span<std::uint8_t> word(static_cast<std::uint8_t*>(value), 2);
+  for (;;) {
+    scr_goto(row, col);
+    KeyCode key = edit_line(slot->text.data(), text_edit_size(width));
+    std::string_view text = bounded(slot->text.data(), slot->text.size());
+    if (key == KEY_QUIT) return key;
+    if (text.empty()) {
+      put_u16le(word, 0, kNoRecord);
+      return key;
+    }
+    if (text == bounded(before.data(), before.size())) return key;
+    RecordNumber n = name_find(text);
+    if (n != kNoRecord) {
+      put_u16le(word, 0, n);
+      return key;
+    }
+    if (!name_error) msg_wait(str_printf("\aCould not find the name: %s", std::string(text)));
+    slot->text.fill(' ');
+    slot->text.back() = '\0';
+    show_in_field("", row, col, width);
+  }
+}
+
+// ---- Start-up ----
+
+namespace {
+bool lookup_text_of(std::uint16_t number, std::string* text) {
+  if (!name_load(number)) return false;
+  *text = name_current_text();
+  return true;
+}
+std::uint16_t lookup_find(std::string_view text) { return name_find(text); }
+}  // namespace
+
+void name_register_field_types() {
+  field_type_register(kFieldName, &name_field_display, &name_hook_edit);
+  field_type_register(kFieldPersonName, &person_name_field_display, nullptr);
+  field_type_register(kFieldPlace, &place_field_display, nullptr);
+  form_set_name_lookup({.text_of = &lookup_text_of, .find = &lookup_find});
 }

@@ -218,3 +218,23 @@ void name_field_display(const void* value, int width);
 void person_name_field_display(const void* value, int width);
 // Kind 15: `value` is the address of an event's 12 bytes inside a record; shows place_text.
 void place_field_display(const void* value, int width);
+
+// The name editors a screen installs as the edit routine of kind 2 (form_set_name_editor), both
+// working on the field's cache slot; a field without a slot is passed over as if Return had been
+// pressed. Each returns the KeyCode that ended the editing.
+//
+// Record screens (individual, marriage): the text is edited (16 characters, or one more than a
+// field of 15 columns or fewer); the quit key puts the stored text back; a changed text becomes
+// the field's number through name_enter, with the spelling check for a new text.
+KeyCode name_field_edit(void* value, int width);
+// Search and focus forms, where a name must already be in the dictionary: an empty text gives
+// number 0, an unchanged one keeps the number, and a text that is not found is refused with
+// "\aCould not find the name: %s", blanked and edited again.
+KeyCode name_field_find_edit(void* value, int width);
+
+// ---- Start-up ----
+
+// Registers the display routines of kinds 2, 14 and 15 in the forms engine's field-type table
+// (kind 2 with the engine's name hook as its edit routine) and the dictionary's look-up for the
+// line editor's look-up key and ditto copies. Call after forms_register_builtin_types.
+void name_register_field_types();

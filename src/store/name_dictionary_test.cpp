@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "console/field_types.h"
+#include "console/form.h"
+#include "console/form_hooks.h"
 #include "console/screen.h"
 #include "frame/config_block.h"
 #include "platform/device_error.h"
@@ -542,6 +545,123 @@ TEST_F(NameLinesTest, PersonAndPlaceFieldsShowTheirLines) {
   scr_goto(9, 0);
   place_field_display(event.data(), 25);
   EXPECT_EQ(console.row(9), "Boston,,Massachusetts    xxxxx");
+}
+
+// ---- Name field editors ----
+
+class NameEditorTest : public NameDictionaryTest {
+ protected:
+  void SetUp() override {
+    NameDictionaryTest::SetUp();
+    console_ = std::make_unique<ScriptedConsole>();
+    ASSERT_EQ(name_add("Smith"), 2);
+    put_u16le(record_, 0, 2);
+    name_slots_on();
+    draw();
+  }
+  void TearDown() override {
+    name_slots_off();
+    console_.reset();
+    NameDictionaryTest::TearDown();
+  }
+  void draw() {
+    scr_goto(2, 17);
+    name_field_display(&record_[0], 16);
+  }
+  KeyCode edit(KeyCode (*editor)(void*, int), std::string_view keys) {
+    console_->keys(keys);
+    scr_goto(2, 17);
+    KeyCode key = editor(&record_[0], 16);
+    EXPECT_EQ(console_->keys_left(), 0u);
+    return key;
+  }
+  std::uint16_t word() const { return get_u16le(record_, 0); }
+  std::string field() const {
+    return console_->row(2).substr(std::min<std::size_t>(17, console_->row(2).size()));
+  }
+
+  std::unique_ptr<ScriptedConsole> console_;
+  std::array<std::uint8_t, 4> record_{};
+};
+
+TEST_F(NameEditorTest, RecordScreensEnterNewNamesThroughTheDictionary) {
+  // A new text is confirmed on the message line and stored as a new record.
+  EXPECT_EQ(edit(&name_field_edit, "\"Jones\" ENTER \"Jones\" DOWN"), KEY_DOWN);
+  EXPECT_EQ(word(), 3);
+  EXPECT_EQ(name_text(3), "Jones");
+  EXPECT_EQ(field(), "Jones");
+  EXPECT_EQ(console_->row(22), "");
+  // The same text again: nothing is asked, nothing changes.
+  EXPECT_EQ(edit(&name_field_edit, "ENTER"), KEY_ENTER);
+  EXPECT_EQ(word(), 3);
+  // A stored text in other capitals takes that record and rewrites its capitals.
+  EXPECT_EQ(edit(&name_field_edit, "\"SMITH\" ENTER"), KEY_ENTER);
+  EXPECT_EQ(word(), 2);
+  EXPECT_EQ(name_text(2), "SMITH");
+  // Quitting puts the stored text back.
+  EXPECT_EQ(edit(&name_field_edit, "\"Xy\" F2"), KEY_QUIT);
+  EXPECT_EQ(word(), 2);
+  EXPECT_EQ(field(), "SMITH");
+  EXPECT_STREQ(name_slot_of(&record_[0])->text.data(), "SMITH");
+  // When the dictionary fails, the field keeps its name.
+  file_fault_inject("name2.dat", FileOp::kRead, 1, EIO);
+  g_messages.clear();
+  EXPECT_EQ(edit(&name_field_edit, "\"Brown\" ENTER"), KEY_ENTER);
+  EXPECT_EQ(g_messages.size(), 1u);
+  EXPECT_EQ(word(), 2);
+  EXPECT_EQ(field(), "SMITH");
+  // An emptied field holds no name.
+  EXPECT_EQ(edit(&name_field_edit, "F10 ENTER"), KEY_ENTER);
+  EXPECT_EQ(word(), 0);
+  // A word without a cache slot is passed over.
+  std::array<std::uint8_t, 2> other{};
+  EXPECT_EQ(name_field_edit(other.data(), 16), KEY_ENTER);
+}
+
+TEST_F(NameEditorTest, SearchFormsTakeOnlyStoredNames) {
+  ASSERT_EQ(name_add("Jones"), 3);
+  // Not found: the message waits for Return, the text is blanked and edited again.
+  EXPECT_EQ(edit(&name_field_find_edit, "\"Jonse\" ENTER ENTER \"jones\" ENTER"), KEY_ENTER);
+  EXPECT_EQ(word(), 3);
+  EXPECT_EQ(name_text(3), "Jones");  // a search never rewrites the stored text
+  EXPECT_EQ(field(), "jones");
+  EXPECT_EQ(contents("name2.dat").size(), 21u * 4);
+  // Unchanged, then emptied.
+  EXPECT_EQ(edit(&name_field_find_edit, "UP"), KEY_UP);
+  EXPECT_EQ(word(), 3);
+  EXPECT_EQ(edit(&name_field_find_edit, "F10 ENTER"), KEY_ENTER);
+  EXPECT_EQ(word(), 0);
+}
+
+TEST_F(NameEditorTest, NotFoundMessageIsShown) {
+  console_->keys("\"Zed\" ENTER");
+  scr_goto(2, 17);
+  bool ran_out = false;
+  try {
+    (void)name_field_find_edit(&record_[0], 16);
+  } catch (const AbortProgram& abort) {
+    ran_out = abort.end_of_input;
+  }
+  EXPECT_TRUE(ran_out);
+  EXPECT_EQ(console_->row(22).rfind("Could not find the name: Zed", 0), 0u) << console_->row(22);
+  EXPECT_EQ(console_->beeps(), 1);
+}
+
+TEST_F(NameDictionaryTest, FieldKindsAreRegistered) {
+  field_types_clear();
+  forms_register_builtin_types();
+  name_register_field_types();
+  EXPECT_EQ(field_type(kFieldName).display, &name_field_display);
+  EXPECT_EQ(field_type(kFieldName).edit, &name_hook_edit);
+  EXPECT_EQ(field_type(kFieldPersonName).display, &person_name_field_display);
+  EXPECT_EQ(field_type(kFieldPlace).display, &place_field_display);
+  ASSERT_EQ(name_add("Smith"), 2);
+  EXPECT_EQ(form_name_lookup().find("SMITH"), 2);
+  std::string text;
+  EXPECT_TRUE(form_name_lookup().text_of(2, &text));
+  EXPECT_EQ(text, "Smith");
+  field_types_clear();
+  form_set_name_lookup({});
 }
 
 }  // namespace
