@@ -13,7 +13,7 @@
 #include "platform/device_error.h"
 #include "platform/file.h"
 #include "print/page_image.h"
-#include "print/printer_port.h"
+#include "platform/printer_port.h"
 #include "print/screen_sink.h"
 #include "store/record_file.h"
 #include "store/records.h"

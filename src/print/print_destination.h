@@ -5,7 +5,7 @@
 //
 // A disk or screen destination is an open print file of the record layer: a disk file in the
 // chosen directory, or the console device "con", whose bytes this module shows teletype-style on
-// the screen. No print file means the printer port (print/printer_port.h). The destination
+// the screen. No print file means the printer port (platform/printer_port.h). The destination
 // survives from one report to the next; every report appends its pages to an open print file.
 //
 // Printer control strings are the nine slots of the configuration (PrinterSlot). A slot whose

@@ -10,7 +10,7 @@
 #include "console/screen.h"
 #include "print/page_image.h"
 #include "print/print_test_fixture.h"
-#include "print/printer_port.h"
+#include "platform/printer_port.h"
 #include "print/screen_sink.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include "platform/headless_host.h"
 #include "print/page_image.h"
 #include "print/print_destination.h"
-#include "print/printer_port.h"
+#include "platform/printer_port.h"
 #include "store/record_file.h"
 #include "testing/scripted_console.h"
 #include "testing/test_support.h"

@@ -1,4 +1,4 @@
-#include "print/printer_port.h"
+#include "platform/printer_port.h"
 
 #include <fcntl.h>
 #include <linux/lp.h>
