@@ -7,6 +7,7 @@
 #include "store/create_data.h"
 #include "store/record_file.h"
 #include "store/records.h"
+#include "store/title_screens.h"
 
 void feature_not_available() { msg_wait("This feature is not yet available."); }
 
@@ -190,8 +191,8 @@ constexpr MenuEntry kFactsFunMenu[] = {
 
 constexpr MenuEntry kSystemUtilitiesMenu[] = {
     {.title = "Create Kinvault Data Files", .handler = &create_data_set},
-    {.title = "Add/Change Patron Name and Address", .handler = &feature_not_available},
-    {.title = "Add/Change Printed Reports Title", .handler = &feature_not_available},
+    {.title = "Add/Change Patron Name and Address", .handler = &edit_patron},
+    {.title = "Add/Change Printed Reports Title", .handler = &edit_start_numbers},
     {.title = "Temporarily Change Configuration", .handler = &feature_not_available},
     {.title = "Statistics", .handler = &feature_not_available},
     {.title = "Return to Main Menu"},
