@@ -19,6 +19,7 @@
 #include "platform/host.h"
 #include "platform/terminal_host.h"
 #include "store/record_file.h"
+#include "store/name_dictionary.h"
 #include "store/records.h"
 #include "store/title_file.h"
 #include "values/field_format.h"
@@ -137,6 +138,7 @@ int qln_run(const std::vector<std::string>& args, Host& h) {
   scr_open();
   kbd_set_help_hook(&help_show);
   forms_register_builtin_types();
+  name_register_field_types();
   field_format_register_types();
   title_screen();
   // 7. Seven record-file slots, the device-error prompt.

@@ -133,8 +133,8 @@ bool g_faults_loaded = false;
 void faults_load_env() {
   if (g_faults_loaded) return;
   g_faults_loaded = true;
-  if (const char* spec = std::getenv("QLN_FAULTS")) {
-    if (!file_faults_parse(spec)) {
+  if (const char* text = std::getenv("QLN_FAULTS")) {
+    if (!file_faults_parse(text)) {
       static constexpr char kNote[] = "QLN_FAULTS: malformed entry, no faults injected\n";
       [[maybe_unused]] ssize_t ignored = ::write(2, kNote, sizeof kNote - 1);
     }
@@ -596,12 +596,12 @@ void file_fault_inject(std::string_view name, FileOp op, int nth, int err) {
   g_faults.push_back(FaultRule{.name = std::string(name), .op = op, .nth = nth, .err = err});
 }
 
-bool file_faults_parse(std::string_view spec) {
-  std::vector<FaultRule> rules;
-  while (!spec.empty()) {
-    std::size_t comma = spec.find(',');
-    std::string_view entry = spec.substr(0, comma);
-    spec = comma == std::string_view::npos ? std::string_view() : spec.substr(comma + 1);
+bool file_faults_parse(std::string_view text) {
+  std::vector<FaultRule> parsed;
+  while (!text.empty()) {
+    std::size_t comma = text.find(',');
+    std::string_view entry = text.substr(0, comma);
+    text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);
     if (entry.empty()) continue;
     // name:op:nth:errno, split from the right so that only the name is free text.
     std::string_view parts[4];
@@ -617,9 +617,9 @@ bool file_faults_parse(std::string_view spec) {
         rule.nth < 1 || !parse_errno(parts[3], &rule.err)) {
       return false;
     }
-    rules.push_back(std::move(rule));
+    parsed.push_back(std::move(rule));
   }
-  for (FaultRule& r : rules) g_faults.push_back(std::move(r));
+  for (FaultRule& r : parsed) g_faults.push_back(std::move(r));
   return true;
 }
 

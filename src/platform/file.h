@@ -160,6 +160,6 @@ enum class FileOp : std::uint8_t { kOpen, kRead, kWrite, kCreate, kClose, kUnlin
 // (letter case ignored), counted from now, fail with errno `err`. One failure per rule.
 void file_fault_inject(std::string_view name, FileOp op, int nth, int err);
 // Adds the rules of a QLN_FAULTS text; false (and nothing added) when an entry is malformed.
-[[nodiscard]] bool file_faults_parse(std::string_view spec);
+[[nodiscard]] bool file_faults_parse(std::string_view text);
 // Removes every rule, QLN_FAULTS ones included.
 void file_faults_clear();

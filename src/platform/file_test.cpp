@@ -303,7 +303,7 @@ TEST_F(FileTest, FaultSpecsParse) {
     SCOPED_TRACE(bad);
     EXPECT_FALSE(file_faults_parse(bad));
   }
-  // A malformed spec adds nothing, not even its good entries.
+  // A malformed rule list adds nothing, not even its good entries.
   make_file("ok.dat", "x");
   HostFile ok;
   EXPECT_EQ(file_open(file_path("ok.dat", dir_), FileAccess::kRead, &ok), 0);

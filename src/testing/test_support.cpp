@@ -1,15 +1,33 @@
 #include "testing/test_support.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 std::string test_source_dir() { return QLN_SOURCE_DIR; }
 std::string test_binary_dir() { return QLN_BINARY_DIR; }
+
+namespace {
+
+std::vector<std::string>& temp_dirs() {
+  static std::vector<std::string> dirs;
+  return dirs;
+}
+
+void remove_temp_dirs() {
+  std::error_code ignored;
+  for (const std::string& dir : temp_dirs()) std::filesystem::remove_all(dir, ignored);
+}
+
+}  // namespace
 
 std::string test_make_temp_dir() {
   const char* base = std::getenv("TMPDIR");
   std::string templ = std::string(base && *base ? base : "/tmp") + "/qln-test-XXXXXX";
   if (mkdtemp(templ.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  if (temp_dirs().empty()) std::atexit(&remove_temp_dirs);
+  temp_dirs().push_back(templ);
   return templ;
 }

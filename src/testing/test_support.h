@@ -7,5 +7,5 @@
 std::string test_source_dir();
 // The build tree (for the built programs).
 std::string test_binary_dir();
-// A fresh empty directory under the system temp directory, removed by the caller or at exit.
+// A fresh empty directory under the system temp directory; removed when the test ends.
 std::string test_make_temp_dir();

@@ -1,0 +1,510 @@
+#include "store/name_dictionary.h"
+
+#include <algorithm>
+
+#include "console/field_types.h"
+#include "console/form.h"
+#include "console/form_hooks.h"
+#include "console/format.h"
+#include "console/line_editor.h"
+#include "console/menu.h"
+#include "console/screen.h"
+#include "frame/config_block.h"
+#include "store/bytes.h"
+
+bool name_error = false;
+
+namespace {
+
+constexpr std::string_view kVerifyPrompt = "Please verify name spelling: ";
+constexpr int kVerifyColumn = 29;
+// A name field wider than this gets the full 16 characters of text to edit.
+constexpr int kNarrowNameField = 15;
+
+NameBuffer g_current;
+NameVerifier g_verifier = &name_verify_on_screen;
+std::array<NameSlot, kNameSlots> g_slots;
+bool g_slots_on = false;
+
+char upper_ascii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// The bytes of a text field up to its NUL, at most `width` of them.
+std::string_view bounded(const char* text, std::size_t width) {
+  std::size_t n = 0;
+  while (n < width && text[n] != '\0') ++n;
+  return {text, n};
+}
+
+// Copies text into a NUL-terminated char field, cut to fit.
+void set_field(std::span<char> field, std::string_view text) {
+  if (field.empty()) return;
+  std::size_t n = std::min(text.size(), field.size() - 1);
+  std::fill(field.begin(), field.end(), '\0');
+  std::copy_n(text.begin(), n, field.begin());
+}
+
+std::string_view cut_text(std::string_view text) { return text.substr(0, kNameTextMax); }
+
+// Every damage of the name tree that the record layer cannot see (a walk that never ends)
+// is reported here.
+void name_damaged(RecordNumber at, std::string_view operation) {
+  name_error = true;
+  const RecordFile* file = ufile_slot(data_files.name);
+  std::string path = file != nullptr ? file->path : std::string(kNameFileName);
+  ufile_message(str_printf("Error: %s (%u), file: %s (%s)", "Name records damaged",
+                           static_cast<unsigned>(at), path, operation));
+}
+
+void set_current_text(std::string_view text) {
+  put_text(g_current.bytes, name_layout::kText, name_layout::kTextWidth, cut_text(text));
+}
+
+// Adds `text` under the parent left in the current buffer by a name_find that did not find it.
+// The new record is written before the parent's link to it, so an interrupted addition never
+// leaves a link to a record that is not there.
+RecordNumber insert_below_current(std::string_view text) {
+  if (!name_open()) return kNoRecord;
+  std::uint32_t n = uballoc(data_files.name);
+  if (n == 0) return kNoRecord;
+  if (n > kNameRecordsMax) {
+    ufile_message("All name records are in use.");
+    return kNoRecord;
+  }
+  RecordNumber number = static_cast<RecordNumber>(n);
+  NameBuffer parent = g_current;
+  bool go_left = name_compare(text, name_current_text()) <= 0;
+
+  g_current.number = kNoRecord;
+  g_current.bytes.fill(0);
+  set_current_text(text);
+  if (!name_save(number)) return kNoRecord;
+  NameBuffer added = g_current;
+
+  g_current = parent;
+  put_u16le(g_current.bytes, go_left ? name_layout::kLeft : name_layout::kRight, number);
+  if (!name_save(parent.number)) return kNoRecord;
+  g_current = added;
+  return number;
+}
+
+// Shows `text` in the name field at (row, col).
+void show_in_field(std::string_view text, int row, int col, int width) {
+  scr_goto(row, col);
+  scr_putn(text, width);
+}
+
+std::uint16_t word_at(const void* word) {
+  return get_u16le(std::span<const std::uint8_t>(static_cast<const std::uint8_t*>(word), 2), 0);
+}
+
+void load_slot(NameSlot& slot, const void* word) {
+  slot.word = word;
+  slot.text.fill('\0');
+  set_field(slot.text, name_text(word_at(word)));
+}
+
+// Edit width of a name field's text: 16 characters and the terminator for a wide field, one
+// more than the field for a narrow one.
+int text_edit_size(int width) {
+  return width > kNarrowNameField ? static_cast<int>(name_layout::kTextWidth) : width + 1;
+}
+
+std::string id_without_trailing_blanks(const IndividualRecord& record) {
+  std::string id = record.id_number();
+  while (!id.empty() && id.back() == ' ') id.pop_back();
+  return id;
+}
+
+}  // namespace
+
+// ---- The record ----
+
+NameRecord name_record_decode(std::span<const std::uint8_t> bytes) {
+  return {.left = get_u16le(bytes, name_layout::kLeft),
+          .text = get_text(bytes, name_layout::kText, name_layout::kTextWidth),
+          .right = get_u16le(bytes, name_layout::kRight)};
+}
+
+void name_record_encode(const NameRecord& record, std::span<std::uint8_t> bytes) {
+  put_u16le(bytes, name_layout::kLeft, record.left);
+  put_text(bytes, name_layout::kText, name_layout::kTextWidth, cut_text(record.text));
+  put_u16le(bytes, name_layout::kRight, record.right);
+}
+
+int name_compare(std::string_view a, std::string_view b) {
+  std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    auto ca = static_cast<unsigned char>(upper_ascii(a[i]));
+    auto cb = static_cast<unsigned char>(upper_ascii(b[i]));
+    if (ca != cb) return ca < cb ? -1 : 1;
+  }
+  if (a.size() == b.size()) return 0;
+  return a.size() < b.size() ? -1 : 1;
+}
+
+// ---- The file and the current name buffer ----
+
+bool name_open() {
+  if (data_files.name != kNoSlot) return true;
+  data_files.name = uopen(kNameFileName, UF_RDWR | UF_HEADER, static_cast<int>(name_layout::kSize));
+  return data_files.name != kNoSlot;
+}
+
+NameBuffer& name_current() { return g_current; }
+
+std::string name_current_text() {
+  return get_text(g_current.bytes, name_layout::kText, name_layout::kTextWidth);
+}
+
+RecordNumber name_current_left() { return get_u16le(g_current.bytes, name_layout::kLeft); }
+RecordNumber name_current_right() { return get_u16le(g_current.bytes, name_layout::kRight); }
+
+bool name_load(RecordNumber n) {
+  g_current.number = kNoRecord;
+  g_current.bytes.fill(0);
+  if (n == kNoRecord) return true;
+  if (!name_open() || !ubread(data_files.name, g_current.bytes, n)) {
+    g_current.bytes.fill(0);
+    return false;
+  }
+  g_current.number = n;
+  return true;
+}
+
+bool name_save(RecordNumber n) {
+  return name_open() && ubwrite(data_files.name, g_current.bytes, n);
+}
+
+std::string name_text(RecordNumber n) {
+  if (n == kNoRecord || !name_load(n)) return {};
+  return name_current_text();
+}
+
+// ---- Looking up and adding texts ----
+
+RecordNumber name_find(std::string_view text) {
+  name_error = false;
+  text = cut_text(text);
+  if (!name_open()) {
+    name_error = true;
+    return kNoRecord;
+  }
+  // A sound tree is walked in at most as many steps as it has records, along links that stay
+  // inside the file; anything else is damage (a loop, a link beyond the end, a missing root).
+  std::uint32_t records = ubeof(data_files.name) - 1;
+  RecordNumber n = kNameRoot;
+  for (std::uint32_t steps = 0; n != kNoRecord; ++steps) {
+    if (steps >= records || n > records) {
+      name_damaged(n, "name_find");
+      return kNoRecord;
+    }
+    if (!name_load(n)) {
+      name_error = true;
+      return kNoRecord;
+    }
+    int order = name_compare(text, name_current_text());
+    if (order == 0) return n;
+    n = order < 0 ? name_current_left() : name_current_right();
+  }
+  return kNoRecord;
+}
+
+RecordNumber name_add(std::string_view text) {
+  text = cut_text(text);
+  if (text.empty()) return kNoRecord;
+  RecordNumber n = name_find(text);
+  if (n != kNoRecord || name_error) return n;
+  return insert_below_current(text);
+}
+
+std::string name_verify_on_screen(std::string_view /*typed*/, int field_width, KeyCode* key) {
+  msg_show(kVerifyPrompt);
+  std::array<char, name_layout::kTextWidth> answer{};
+  scr_goto(msg_row(), kVerifyColumn);
+  *key = edit_line(answer.data(), std::min(text_edit_size(field_width),
+                                           static_cast<int>(name_layout::kTextWidth)));
+  return std::string(bounded(answer.data(), answer.size()));
+}
+
+NameVerifier name_set_verifier(NameVerifier verifier) {
+  NameVerifier old = g_verifier;
+  g_verifier = verifier != nullptr ? verifier : &name_verify_on_screen;
+  return old;
+}
+
+RecordNumber name_enter(std::span<char> field, int row, int col, int width, KeyCode* key) {
+  std::string working(cut_text(bounded(field.data(), field.size())));
+  if (working.empty()) return kNoRecord;
+  bool asked = false;
+  RecordNumber result = kNoRecord;
+  for (;;) {
+    RecordNumber found = name_find(working);
+    if (name_error) break;
+    show_in_field(working, row, col, width);
+    if (found != kNoRecord) {
+      set_field(field, working);
+      // The spelling last typed wins for every individual that uses the record.
+      if (name_current_text() != working) {
+        set_current_text(working);
+        if (!name_save(found)) break;
+      }
+      result = found;
+      break;
+    }
+    std::string confirmed = working;
+    if (!config().flag(cfg::kNoNameVerify)) {
+      asked = true;
+      KeyCode ended = KEY_NONE;
+      confirmed = std::string(cut_text(g_verifier(working, width, &ended)));
+      if (key != nullptr) *key = ended;
+    }
+    if (confirmed.empty()) {
+      set_field(field, "");
+      show_in_field("", row, col, width);
+      break;
+    }
+    if (name_compare(confirmed, working) == 0) {
+      // The parent left by the failed search may have been replaced while the user typed.
+      found = name_find(confirmed);
+      if (name_error) break;
+      result = found != kNoRecord ? found : insert_below_current(confirmed);
+      if (result != kNoRecord) {
+        set_field(field, confirmed);
+        show_in_field(confirmed, row, col, width);
+      }
+      break;
+    }
+    working = confirmed;
+  }
+  if (asked) {
+    std::uint8_t attr = attr_current();
+    msg_clear();
+    attr_set_current(attr);
+  }
+  return result;
+}
+
+// ---- Display lines ----
+
+std::string name_format(int width, std::span<const std::uint8_t> priority,
+                        std::span<const NamePart> table, std::string_view suffix) {
+  constexpr std::size_t kMaxEntries = 6;
+  std::array<int, kMaxEntries> length{};
+  std::size_t entries = std::min(table.size(), kMaxEntries);
+  std::size_t ranked = std::min(priority.size(), kMaxEntries);
+  int room = width - static_cast<int>(suffix.size());
+  if (ranked > 1) room -= static_cast<int>(ranked) - 1;
+  bool any = false;
+  for (std::size_t k = 0; k < ranked; ++k) {
+    std::size_t entry = static_cast<std::size_t>(priority[k]) - 1;
+    if (priority[k] == 0 || entry >= entries) continue;
+    int text_length = static_cast<int>(table[entry].text.size());
+    if (text_length <= room) {
+      length[entry] = text_length;
+      room -= text_length;
+    } else if (room > 0) {
+      length[entry] = 1;
+      room = 0;
+    } else {
+      length[entry] = 0;
+    }
+    any = any || length[entry] > 0;
+  }
+  if (!any) return {};
+
+  std::string out;
+  for (std::size_t j = 0; j < entries; ++j) {
+    std::string_view text = table[j].text;
+    if (length[j] == 1 && text.size() > 1) {
+      auto first = static_cast<unsigned char>(text[0]);
+      bool alnum = (first >= '0' && first <= '9') || (first >= 'A' && first <= 'Z') ||
+                   (first >= 'a' && first <= 'z');
+      out.push_back(alnum ? text[0] : text[1]);
+    } else if (length[j] > 0) {
+      out.append(text.substr(0, static_cast<std::size_t>(length[j])));
+    }
+    char separator = table[j].separator;
+    if (separator == ',') {
+      out.push_back(',');
+    } else if (separator != 0 && !out.empty() && j + 1 < entries && length[j + 1] > 0) {
+      out.push_back(separator);
+    }
+  }
+  while (!out.empty() && out.back() == ',') out.pop_back();
+  out.append(suffix);
+  return out;
+}
+
+bool name_texts(std::span<std::string> out, std::span<const std::uint16_t> numbers) {
+  constexpr std::size_t kPersonParts = 5;
+  bool ok = true;
+  std::size_t count = std::min(out.size(), numbers.size());
+  for (std::size_t i = 0; i < count; ++i) {
+    out[i].clear();
+    if (numbers[i] == kNoRecord) continue;
+    if (!name_load(numbers[i])) {
+      ok = false;
+      continue;
+    }
+    out[i] = name_current_text();
+  }
+  if (count == kPersonParts && config().flag(cfg::kUppercaseSurnames)) {
+    for (char& c : out[0]) c = upper_ascii(c);
+  }
+  return ok;
+}
+
+std::string person_name(const IndividualBuffer& buffer, int width) {
+  const IndividualRecord& r = buffer.record;
+  const std::array<std::uint16_t, 5> numbers = {r.surname(), r.given1(), r.given2(), r.given3(),
+                                                r.title()};
+  std::array<std::string, 5> texts;
+  (void)name_texts(texts, numbers);
+  const std::array<NamePart, 5> table = {
+      {{texts[1], ' '}, {texts[2], ' '}, {texts[3], ' '}, {texts[0], ' '}, {texts[4], 0}}};
+  std::string suffix;
+  if (buffer.number != kNoRecord) {
+    if (config().flag(cfg::kPrintIdNumbers)) {
+      suffix = str_printf("-%s", id_without_trailing_blanks(r));
+    } else if (config().flag(cfg::kPrintRins)) {
+      suffix = str_printf("-%ld", static_cast<long>(rin_of(buffer.number)));
+    }
+  }
+  return name_format(width, kPersonNamePriority, table, suffix);
+}
+
+std::string place_text(const EventData& event, int width) {
+  std::array<std::string, 4> texts;
+  (void)name_texts(texts, event.place);
+  const std::array<NamePart, 4> table = {
+      {{texts[0], ','}, {texts[1], ','}, {texts[2], ','}, {texts[3], ','}}};
+  std::span<const std::uint8_t> priority = kPlacePriorityWithoutLevel4;
+  if (event.place[3] != kNoRecord) priority = kPlacePriorityWithLevel4;
+  return name_format(width, priority, table, "");
+}
+
+// ---- The name field cache ----
+
+void name_slots_on() {
+  for (NameSlot& slot : g_slots) slot = NameSlot{};
+  g_slots_on = true;
+}
+
+void name_slots_off() { g_slots_on = false; }
+
+bool name_slots_enabled() { return g_slots_on; }
+
+NameSlot* name_slot_of(const void* word) {
+  if (word == nullptr) return nullptr;
+  for (NameSlot& slot : g_slots) {
+    if (slot.word == word) return &slot;
+  }
+  return nullptr;
+}
+
+NameSlot* name_slot_for(const void* word) {
+  if (word == nullptr) return nullptr;
+  if (!g_slots_on) {
+    load_slot(g_slots[0], word);
+    return &g_slots[0];
+  }
+  if (NameSlot* slot = name_slot_of(word)) return slot;
+  for (NameSlot& slot : g_slots) {
+    if (slot.word == nullptr) {
+      load_slot(slot, word);
+      return &slot;
+    }
+  }
+  return nullptr;
+}
+
+std::span<NameSlot, kNameSlots> name_slots() { return g_slots; }
+
+// ---- Field kinds ----
+
+void name_field_display(const void* value, int width) {
+  const NameSlot* slot = name_slot_for(value);
+  scr_putn(slot != nullptr ? bounded(slot->text.data(), slot->text.size()) : std::string_view(),
+           width);
+}
+
+void person_name_field_display(const void* value, int width) {
+  const auto* buffer = static_cast<const IndividualBuffer*>(value);
+  scr_putn(person_name(*buffer, width), width);
+}
+
+void place_field_display(const void* value, int width) {
+  std::span<const std::uint8_t> bytes(static_cast<const std::uint8_t*>(value), event_layout::kSize);
+  scr_putn(place_text(event_decode(bytes, 0), width), width);
+}
+
+KeyCode name_field_edit(void* value, int width) {
+  NameSlot* slot = name_slot_of(value);
+  if (slot == nullptr) return KEY_ENTER;
+  int row = scr_row(), col = scr_col();
+  std::array<char, name_layout::kTextWidth> before = slot->text;
+  KeyCode key = edit_line(slot->text.data(), text_edit_size(width));
+  if (key == KEY_QUIT) {
+    load_slot(*slot, value);
+    show_in_field(bounded(slot->text.data(), slot->text.size()), row, col, width);
+    return key;
+  }
+  if (bounded(slot->text.data(), slot->text.size()) != bounded(before.data(), before.size())) {
+    RecordNumber n = name_enter(slot->text, row, col, width, &key);
+    if (n == kNoRecord && slot->text[0] != '\0') {
+      // The dictionary failed (and said so): the field keeps the name it had rather than show a
+      // text that no number stands for.
+      slot->text = before;
+      show_in_field(bounded(slot->text.data(), slot->text.size()), row, col, width);
+      return key;
+    }
+    put_u16le(std::span<std::uint8_t>(static_cast<std::uint8_t*>(value), 2), 0, n);
+  }
+  return key;
+}
+
+KeyCode name_field_find_edit(void* value, int width) {
+  NameSlot* slot = name_slot_of(value);
+  if (slot == nullptr) return KEY_ENTER;
+  int row = scr_row(), col = scr_col();
+  std::array<char, name_layout::kTextWidth> before = slot->text;
+  std::span<std::uint8_t> word(static_cast<std::uint8_t*>(value), 2);
+  for (;;) {
+    scr_goto(row, col);
+    KeyCode key = edit_line(slot->text.data(), text_edit_size(width));
+    std::string_view text = bounded(slot->text.data(), slot->text.size());
+    if (key == KEY_QUIT) return key;
+    if (text.empty()) {
+      put_u16le(word, 0, kNoRecord);
+      return key;
+    }
+    if (text == bounded(before.data(), before.size())) return key;
+    RecordNumber n = name_find(text);
+    if (n != kNoRecord) {
+      put_u16le(word, 0, n);
+      return key;
+    }
+    if (!name_error) msg_wait(str_printf("\aCould not find the name: %s", std::string(text)));
+    slot->text.fill(' ');
+    slot->text.back() = '\0';
+    show_in_field("", row, col, width);
+  }
+}
+
+// ---- Start-up ----
+
+namespace {
+bool lookup_text_of(std::uint16_t number, std::string* text) {
+  if (!name_load(number)) return false;
+  *text = name_current_text();
+  return true;
+}
+std::uint16_t lookup_find(std::string_view text) { return name_find(text); }
+}  // namespace
+
+void name_register_field_types() {
+  field_type_register(kFieldName, &name_field_display, &name_hook_edit);
+  field_type_register(kFieldPersonName, &person_name_field_display, nullptr);
+  field_type_register(kFieldPlace, &place_field_display, nullptr);
+  form_set_name_lookup({.text_of = &lookup_text_of, .find = &lookup_find});
+}

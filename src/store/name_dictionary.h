@@ -1,0 +1,240 @@
+// The name dictionary: every surname, given name, title, place level and temple code of a data
+// set is stored once, as a NameRecord of name2.dat, and the individual and marriage records hold
+// only the record numbers of these texts (0: no text). Two people called Smith share one record;
+// a town that occurs in a thousand events is stored once.
+//
+// The records form an unbalanced binary search tree rooted at record 1, which holds "NAME" from
+// the moment the data set is created, so the first texts entered split into two halves at once.
+// Texts compare case-insensitively (a-z count as their capitals, every other byte by its value)
+// and keep the capitalisation most recently typed. A record, once written, keeps its number for
+// as long as the data set exists: texts are never deleted or moved, and nothing counts their
+// uses.
+//
+// NameRecord (name2.dat, 21 bytes; the file has the usual record-file header):
+//
+//   0   2  left   record number of the subtree of texts that compare lower, 0 = none
+//   2  17  text   at most 16 characters, zero-terminated and zero-padded
+//  19   2  right  record number of the subtree of texts that compare higher, 0 = none
+//
+// All operations load into one shared current name buffer (name_current). A form that shows
+// name fields keeps their texts in the 24-slot name field cache (name_slots), so that redrawing
+// the screen does not read name2.dat again and the field editors work on the cached text.
+//
+// Names are joined into display lines by name_format: person names (given names, surname, title)
+// and places (four levels, town first) give out the room of a field by priority, so a narrow
+// field keeps the surname whole and shortens the given names to initials.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "console/keys.h"
+#include "store/record_file.h"
+#include "store/records.h"
+
+// ---- The record ----
+
+namespace name_layout {
+inline constexpr std::size_t kLeft = 0;
+inline constexpr std::size_t kText = 2;
+inline constexpr std::size_t kTextWidth = 17;
+inline constexpr std::size_t kRight = 19;
+inline constexpr std::size_t kSize = 21;
+static_assert(kLeft + 2 == kText);
+static_assert(kText + kTextWidth == kRight);
+static_assert(kRight + 2 == kSize);
+}  // namespace name_layout
+
+inline constexpr std::string_view kNameFileName = "name2.dat";
+// Characters a stored text may have (the 17th byte of the field is its terminator).
+inline constexpr std::size_t kNameTextMax = 16;
+// The root of the tree, and its text.
+inline constexpr RecordNumber kNameRoot = 1;
+inline constexpr std::string_view kNameRootText = "NAME";
+// The most records name2.dat can have: record numbers are 16-bit.
+inline constexpr std::uint32_t kNameRecordsMax = 65535;
+
+struct NameRecord {
+  RecordNumber left = kNoRecord;
+  std::string text;  // at most kNameTextMax characters when encoded
+  RecordNumber right = kNoRecord;
+  bool operator==(const NameRecord&) const = default;
+};
+
+// REQUIRES: bytes.size() >= name_layout::kSize. The text stops at its NUL or at the field's
+// 17 bytes, whichever comes first.
+[[nodiscard]] NameRecord name_record_decode(std::span<const std::uint8_t> bytes);
+// Writes the 21 bytes; the text is cut to 16 characters and zero-padded.
+void name_record_encode(const NameRecord& record, std::span<std::uint8_t> bytes);
+
+// The dictionary's order: negative, 0 or positive as a sorts before, equal to or after b, with
+// the letters a-z taken as their capitals and every other byte compared as unsigned.
+[[nodiscard]] int name_compare(std::string_view a, std::string_view b);
+
+// ---- The file and the current name buffer ----
+
+// Opens name2.dat (read/write, with header) unless it is open; true when it is open. The slot
+// is data_files.name, closed with the other data files by data_close_all.
+[[nodiscard]] bool name_open();
+
+// The last record loaded: its number (kNoRecord when none) and its 21 bytes.
+struct NameBuffer {
+  RecordNumber number = kNoRecord;
+  std::array<std::uint8_t, name_layout::kSize> bytes{};
+};
+NameBuffer& name_current();
+// The current buffer's text, left and right links.
+[[nodiscard]] std::string name_current_text();
+[[nodiscard]] RecordNumber name_current_left();
+[[nodiscard]] RecordNumber name_current_right();
+
+// Clears the current buffer and reads record n into it (n = 0: an empty text, no read). False
+// after the record layer has shown the failure.
+[[nodiscard]] bool name_load(RecordNumber n);
+// Writes the current buffer's bytes as record n. False after the failure has been shown.
+[[nodiscard]] bool name_save(RecordNumber n);
+// The text of record n (empty for 0 or when the read fails; the failure has been shown).
+[[nodiscard]] std::string name_text(RecordNumber n);
+
+// ---- Looking up and adding texts ----
+
+// Set when a look-up or an addition stopped because name2.dat could not be read or is damaged;
+// cleared at the start of each.
+extern bool name_error;
+
+// Searches the tree from the root; the record number whose text compares equal, or 0. The
+// current buffer then holds the last record visited: the would-be parent when the text is not
+// there. A read failure, or a walk of more steps than the file has records (a cycle in damaged
+// links), returns 0 with name_error set, after the damage has been shown.
+[[nodiscard]] RecordNumber name_find(std::string_view text);
+
+// The record number of `text` (cut to 16 characters), adding a record when it is not in the
+// dictionary; 0 for an empty text or after a failure has been shown ("All name records are in
+// use." when name2.dat is full). A text found with other capitals keeps the stored ones: only
+// name_enter rewrites them. No screen is involved.
+[[nodiscard]] RecordNumber name_add(std::string_view text);
+
+// The spelling check of a new text: given the text typed into a name field of `field_width`
+// columns, returns the text the user typed again to confirm it (empty to give the name up), and
+// the key that ended that input through *key.
+using NameVerifier = std::string (*)(std::string_view typed, int field_width, KeyCode* key);
+// The verifier of the program: "Please verify name spelling: " on the message line and an empty
+// field at column 29, 16 characters wide when the name field is wider than 15 columns, else as
+// wide as the name field. The message line stays shown: name_enter clears it.
+std::string name_verify_on_screen(std::string_view typed, int field_width, KeyCode* key);
+// The verifier name_enter uses (name_verify_on_screen unless a test set another); returns the
+// previous one.
+NameVerifier name_set_verifier(NameVerifier verifier);
+
+// The record number for the text typed into a name field at (row, col) of `width` columns,
+// adding a record when needed; 0 when the field ends up empty or after a failure. `field` is the
+// field's text buffer (NUL-terminated within its size): on return it holds the text the number
+// stands for (the corrected spelling, or nothing). A text that is not in the dictionary is
+// confirmed through the verifier unless the configuration turns verification off; a
+// confirmation that differs is searched again, an empty one gives the name up. A text found
+// with other capitals rewrites the stored record: the spelling last typed wins for everyone who
+// uses it. The key that ended a verification input is written to *key (untouched when none was
+// asked).
+[[nodiscard]] RecordNumber name_enter(std::span<char> field, int row, int col, int width,
+                                      KeyCode* key);
+
+// ---- Display lines ----
+
+// One entry of a composition table: a text and the separator that follows it (0: none).
+struct NamePart {
+  std::string_view text;
+  char separator = 0;
+};
+
+// Room is handed out by entry number (1-based) in priority order.
+inline constexpr std::array<std::uint8_t, 5> kPersonNamePriority = {4, 1, 2, 3, 5};
+inline constexpr std::array<std::uint8_t, 4> kPlacePriorityWithLevel4 = {4, 1, 2, 3};
+inline constexpr std::array<std::uint8_t, 4> kPlacePriorityWithoutLevel4 = {3, 1, 2, 4};
+
+// Joins the texts of `table` into one line of at most `width` characters, `suffix` included.
+// One character is reserved for each gap between the prioritised entries; then each entry in
+// priority order gets its whole length when it fits, one character (an initial) when only some
+// room is left, else nothing. Entries are written in table order; a separator follows an entry
+// when something has been written and the next entry has a length, and always when it is ','
+// (so places keep their level positions: "Boston,,Massachusetts,USA"). Trailing commas are
+// removed, then the suffix is appended. Nothing at all (not even the suffix) when every entry
+// got nothing. An initial of a text that starts with neither letter nor digit (a quotation mark,
+// a parenthesis) is its second character.
+[[nodiscard]] std::string name_format(int width, std::span<const std::uint8_t> priority,
+                                      std::span<const NamePart> table, std::string_view suffix);
+
+// The texts of `numbers` into out (same size), each at most 16 characters. A person name (five
+// numbers: surname, given1, given2, given3, title) has its surname in capitals when the
+// configuration asks for capital surnames. False when a text could not be read (the failure has
+// been shown and that text is empty).
+bool name_texts(std::span<std::string> out, std::span<const std::uint16_t> numbers);
+
+// The display name of an individual: given names, surname and title by the person-name
+// priority, in at most `width` characters, followed, when the configuration asks for numbers on
+// names and the buffer holds a record, by "-%ld" with the RIN, or "-%s" with the ID number
+// (trailing blanks removed) when ID numbers are chosen instead of RINs.
+[[nodiscard]] std::string person_name(const IndividualBuffer& buffer, int width);
+// The display text of an event's place in at most `width` characters: the four levels by the
+// place priority (the level-4 one when the fourth level is given).
+[[nodiscard]] std::string place_text(const EventData& event, int width);
+
+// ---- The name field cache ----
+
+inline constexpr int kNameSlots = 24;
+
+// One cached field: the address of a name-number word inside the record a form shows, and its
+// text (NUL-terminated).
+struct NameSlot {
+  const void* word = nullptr;  // nullptr: free
+  std::array<char, name_layout::kTextWidth> text{};
+};
+
+// Clears all slots and switches the cache on (forms with name fields, before drawing).
+void name_slots_on();
+// Switches it off (when the form is left).
+void name_slots_off();
+[[nodiscard]] bool name_slots_enabled();
+// The slot of the name word at `word`, or nullptr.
+[[nodiscard]] NameSlot* name_slot_of(const void* word);
+// The slot a display of the word at `word` uses, its text loaded: with the cache on the slot of
+// that word, or the first free one (nullptr when all 24 are taken: the field shows empty); with
+// the cache off the first slot, read again from name2.dat.
+[[nodiscard]] NameSlot* name_slot_for(const void* word);
+// The slots themselves (tests).
+std::span<NameSlot, kNameSlots> name_slots();
+
+// ---- Field kinds ----
+// The display routines of the forms engine's field kinds 2, 14 and 15, called with the cursor at
+// the field and its attribute selected.
+
+// Kind 2: `value` is the address of a 16-bit little-endian name number inside a record; shows its
+// text (through the cache) in `width` columns.
+void name_field_display(const void* value, int width);
+// Kind 14: `value` is an IndividualBuffer; shows person_name in `width` columns.
+void person_name_field_display(const void* value, int width);
+// Kind 15: `value` is the address of an event's 12 bytes inside a record; shows place_text.
+void place_field_display(const void* value, int width);
+
+// The name editors a screen installs as the edit routine of kind 2 (form_set_name_editor), both
+// working on the field's cache slot; a field without a slot is passed over as if Return had been
+// pressed. Each returns the KeyCode that ended the editing.
+//
+// Record screens (individual, marriage): the text is edited (16 characters, or one more than a
+// field of 15 columns or fewer); the quit key puts the stored text back; a changed text becomes
+// the field's number through name_enter, with the spelling check for a new text.
+KeyCode name_field_edit(void* value, int width);
+// Search and focus forms, where a name must already be in the dictionary: an empty text gives
+// number 0, an unchanged one keeps the number, and a text that is not found is refused with
+// "\aCould not find the name: %s", blanked and edited again.
+KeyCode name_field_find_edit(void* value, int width);
+
+// ---- Start-up ----
+
+// Registers the display routines of kinds 2, 14 and 15 in the forms engine's field-type table
+// (kind 2 with the engine's name hook as its edit routine) and the dictionary's look-up for the
+// line editor's look-up key and ditto copies. Call after forms_register_builtin_types.
+void name_register_field_types();
