@@ -4,6 +4,7 @@
 
 #include "console/menu.h"
 #include "frame/config_block.h"
+#include "print/print_destination.h"
 #include "store/create_data.h"
 #include "store/record_file.h"
 #include "store/records.h"
@@ -151,7 +152,7 @@ void range_print_menu() { run_menu(kRangePrintMenu, "RANGE PRINT MENU", 39); }
 void ordinance_reports_menu() { run_menu(kOrdinanceReportsMenu, "ORV REPORTS MENU", 39); }
 
 constexpr MenuEntry kFormsReportsMenu[] = {
-    {.title = "Set Print Destination", .handler = &feature_not_available},
+    {.title = "Set Print Destination", .handler = &set_print_destination},
     {.title = "Charts and Forms", .handler = &charts_menu},
     {.title = "Lists", .handler = &lists_menu},
     {.title = "Sorted Lists", .handler = &sorted_lists_menu},
