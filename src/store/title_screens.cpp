@@ -18,7 +18,7 @@ namespace {
 constexpr int kPatronTopic = 86;
 constexpr char kDash = '-';
 
-// Labels end just before column 24; their fields start at column 25.
+// Labels are right-aligned to end at column 23; their fields start at column 25.
 constexpr int kFieldCol = 25;
 constexpr int label_col(std::string_view label) {
   return kFieldCol - 1 - static_cast<int>(label.size());
@@ -133,11 +133,12 @@ int save_start_numbers(TitleBytes& title) {
   const std::int32_t rin = raised(title, title_layout::kFirstRin);
   const std::int32_t mrin = raised(title, title_layout::kFirstMrin);
   const std::int32_t max_rin = start_number_max(ubeof(data_files.indiv) - 1);
+  const std::int32_t max_mrin = start_number_max(ubeof(data_files.marr) - 1);
+  data_close_all();  // no data file stays open while the form waits again
   if (rin > max_rin) {
     msg_show(str_printf("\aThe maximum starting RIN is %ld.", static_cast<long>(max_rin)));
     return 0;
   }
-  const std::int32_t max_mrin = start_number_max(ubeof(data_files.marr) - 1);
   if (mrin > max_mrin) {
     msg_show(str_printf("\aThe maximum starting MRIN is %ld.", static_cast<long>(max_mrin)));
     return 0;

@@ -234,6 +234,7 @@ TEST_F(TitleScreens, TooLargeStartingNumbersAreRefusedUntilMended) {
   EXPECT_EQ(con.beeps(), beeps + 1);
   EXPECT_EQ(contents("reptitl2.dat"), before);
   EXPECT_EQ(con.cursor_row(), 10);  // back in the form, at its first field
+  EXPECT_EQ(data_files.indiv, kNoSlot);
   EXPECT_EQ(con.row(13), pad(10, "Beginning RIN: 99991"));
 
   con.keys("ENTER ENTER \"99990\" ENTER \"99998\" F1");

@@ -369,7 +369,7 @@ TwoRows date_two_rows(std::span<const std::uint8_t> date, int width) {
   // The first row is the date without its qualifier, as wide as a day, month and year take.
   parts.qualifier = kQualifierNone;
   const PackedDate plain = date_pack(parts);
-  std::string first = date_format(plain, std::min(width, 15) + 1, false);
+  std::string first = date_format(plain, std::clamp(width, 0, 15) + 1, false);
   std::string second(kQualifierWords[qualifier & 3]);
   const int offset = date_alt_year_offset(date);
   if (parts.year != 0 && offset != 0 && date_status(date) == 0) {
