@@ -13,6 +13,7 @@ namespace {
 int g_msg_row = 22;
 void (*g_msg_attr)() = attr_bold;
 bool g_auto_accept = true;
+void (*g_after_handler)() = nullptr;
 
 // The last-entry key of every menu.
 constexpr char kLastEntryKey = '0';
@@ -115,8 +116,11 @@ int menu_run(const MenuEntry* table, const char* title, const char* subtitle, in
     const MenuEntry& entry = table[number - 1];
     if (entry.handler == nullptr) return number;
     entry.handler();
+    if (g_after_handler != nullptr) g_after_handler();
   }
 }
+
+void menu_set_after_handler(void (*hook)()) { g_after_handler = hook; }
 
 int menu_pick(const char* const* items, const char* title, const char* subtitle, int topic) {
   help_topic = topic;

@@ -20,6 +20,9 @@ struct MenuEntry {
 // (1-based; the last entry, chosen with 0, returns the number of entries). Title and subtitle
 // may be null.
 int menu_run(const MenuEntry* table, const char* title, const char* subtitle, int topic);
+// Called after every menu handler returns, before the menu is drawn again (the printing code
+// ends an open print job there).
+void menu_set_after_handler(void (*hook)());
 // Multi-column pick list over a null-terminated array; returns k for item k (from 1) and 0 for
 // the last item.
 int menu_pick(const char* const* items, const char* title, const char* subtitle, int topic);

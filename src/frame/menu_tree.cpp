@@ -5,9 +5,11 @@
 #include "console/menu.h"
 #include "frame/config_block.h"
 #include "maintain/record_screens.h"
+#include "print/print_destination.h"
 #include "store/create_data.h"
 #include "store/record_file.h"
 #include "store/records.h"
+#include "store/title_screens.h"
 
 void feature_not_available() { msg_wait("This feature is not yet available."); }
 
@@ -151,7 +153,7 @@ void range_print_menu() { run_menu(kRangePrintMenu, "RANGE PRINT MENU", 39); }
 void ordinance_reports_menu() { run_menu(kOrdinanceReportsMenu, "ORV REPORTS MENU", 39); }
 
 constexpr MenuEntry kFormsReportsMenu[] = {
-    {.title = "Set Print Destination", .handler = &feature_not_available},
+    {.title = "Set Print Destination", .handler = &set_print_destination},
     {.title = "Charts and Forms", .handler = &charts_menu},
     {.title = "Lists", .handler = &lists_menu},
     {.title = "Sorted Lists", .handler = &sorted_lists_menu},
@@ -191,8 +193,8 @@ constexpr MenuEntry kFactsFunMenu[] = {
 
 constexpr MenuEntry kSystemUtilitiesMenu[] = {
     {.title = "Create Kinvault Data Files", .handler = &create_data_set},
-    {.title = "Add/Change Patron Name and Address", .handler = &feature_not_available},
-    {.title = "Add/Change Printed Reports Title", .handler = &feature_not_available},
+    {.title = "Add/Change Patron Name and Address", .handler = &edit_patron},
+    {.title = "Add/Change Printed Reports Title", .handler = &edit_start_numbers},
     {.title = "Temporarily Change Configuration", .handler = &feature_not_available},
     {.title = "Statistics", .handler = &feature_not_available},
     {.title = "Return to Main Menu"},

@@ -18,6 +18,8 @@
 #include "platform/headless_host.h"
 #include "platform/host.h"
 #include "platform/terminal_host.h"
+#include "print/print_destination.h"
+#include "store/name_dictionary.h"
 #include "store/record_file.h"
 #include "store/records.h"
 #include "store/title_file.h"
@@ -137,11 +139,14 @@ int qln_run(const std::vector<std::string>& args, Host& h) {
   scr_open();
   kbd_set_help_hook(&help_show);
   forms_register_builtin_types();
+  name_register_field_types();
   field_format_register_types();
   title_screen();
   // 7. Seven record-file slots, the device-error prompt.
   uinit(kRecordSlots);
   ufile_set_message_sink(&store_message);
+  pr_startup();
+  menu_set_after_handler(&pr_end_job);
   crit_install();
   bool reached_menu = false;
   try {
@@ -164,8 +169,10 @@ int qln_run(const std::vector<std::string>& args, Host& h) {
   }
   // Nothing may throw from here on: failing calls just fail.
   program_set_shutting_down(true);
+  // 18. An open print job ends, an open print file is closed.
+  pr_shutdown();
   if (reached_menu) {
-    // 18-21. The orderly shut-down with the reminder.
+    // 19-21. The orderly shut-down with the reminder.
     data_close_all();
     backup_reminder();
   }

@@ -1,0 +1,245 @@
+#include "platform/printer_port.h"
+
+#include <fcntl.h>
+#include <linux/lp.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string_view>
+
+extern char** environ;
+
+namespace {
+
+constexpr const char* kDefaultDevice = "/dev/usb/lp0";
+// A spooler that has not finished this long after the end of its job is collected later.
+constexpr int kSpoolerWaitMs = 5000;
+
+struct Job {
+  bool running = false;
+  PrinterTarget target;
+  int fd = -1;
+  pid_t child = -1;
+  bool broken = false;  // the device or spooler failed: the job ends at the next status request
+  int last_error = 0;
+};
+
+Job g_job;
+std::vector<pid_t> g_unfinished;  // spoolers not yet collected
+
+bool on_path(std::string_view program) {
+  const char* path = std::getenv("PATH");
+  if (path == nullptr) return false;
+  std::string_view rest(path);
+  while (true) {
+    std::size_t colon = rest.find(':');
+    std::string dir(rest.substr(0, colon));
+    if (dir.empty()) dir = ".";
+    std::string candidate = dir + "/" + std::string(program);
+    if (::access(candidate.c_str(), X_OK) == 0) return true;
+    if (colon == std::string_view::npos) return false;
+    rest.remove_prefix(colon + 1);
+  }
+}
+
+std::vector<std::string> split_blanks(std::string_view text) {
+  std::vector<std::string> out;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    std::size_t start = i;
+    while (i < text.size() && text[i] != ' ' && text[i] != '\t') ++i;
+    if (i > start) out.emplace_back(text.substr(start, i - start));
+  }
+  return out;
+}
+
+// Collects finished spoolers; with wait_ms > 0 waits that long for them.
+void collect_spoolers(int wait_ms) {
+  for (int waited = 0;; waited += 10) {
+    for (std::size_t k = 0; k < g_unfinished.size();) {
+      int status = 0;
+      pid_t r = ::waitpid(g_unfinished[k], &status, WNOHANG);
+      if (r == g_unfinished[k] || (r < 0 && errno == ECHILD)) {
+        g_unfinished.erase(g_unfinished.begin() + static_cast<std::ptrdiff_t>(k));
+      } else {
+        ++k;
+      }
+    }
+    if (g_unfinished.empty() || waited >= wait_ms) return;
+    timespec pause{0, 10 * 1000 * 1000};
+    ::nanosleep(&pause, nullptr);
+  }
+}
+
+int errno_status(int err) {
+  switch (err) {
+    case ENOSPC:
+      return kPrinterOutOfPaper;
+    case EAGAIN:
+    case ETIMEDOUT:
+    case EBUSY:
+      return kPrinterTimeOut;
+    default:
+      return kPrinterIoError;
+  }
+}
+
+bool start_spooler(Job& job) {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return false;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[0], STDIN_FILENO);
+  // The spooler's own output (a job number, complaints) would land in the middle of the screen.
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGINT);
+  sigaddset(&defaults, SIGQUIT);
+  sigaddset(&defaults, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attr, &defaults);
+  sigset_t none;
+  sigemptyset(&none);
+  posix_spawnattr_setsigmask(&attr, &none);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+  std::vector<char*> argv;
+  for (std::string& a : job.target.argv) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  int rc = ::posix_spawnp(&pid, argv[0], &actions, &attr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attr);
+  ::close(fds[0]);
+  if (rc != 0) {
+    ::close(fds[1]);
+    return false;
+  }
+  job.fd = fds[1];
+  job.child = pid;
+  return true;
+}
+
+// Starts a job for the printer QLN_PRINTER names; false when there is nothing to print on.
+bool start_job() {
+  Job job;
+  job.target = printer_target(std::getenv("QLN_PRINTER"));
+  switch (job.target.kind) {
+    case PrinterTarget::Kind::kNone:
+      return false;
+    case PrinterTarget::Kind::kDevice:
+      job.fd = ::open(job.target.device.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY);
+      if (job.fd < 0) return false;
+      break;
+    case PrinterTarget::Kind::kSpooler:
+      if (job.target.argv.empty() || !start_spooler(job)) return false;
+      break;
+  }
+  job.running = true;
+  g_job = std::move(job);
+  return true;
+}
+
+// The device's status lines in PC bits; a file that is not a printer is always ready.
+int device_status(int fd) {
+  int lines = 0;
+  if (::ioctl(fd, LPGETSTATUS, &lines) != 0) return kPrinterSelected | kPrinterNotBusy;
+  int status = 0;
+  if (lines & LP_PBUSY) status |= kPrinterNotBusy;
+  if (!(lines & LP_PACK)) status |= kPrinterAck;
+  if (lines & LP_POUTPA) status |= kPrinterOutOfPaper;
+  if (lines & LP_PSELECD) status |= kPrinterSelected;
+  if (!(lines & LP_PERRORP)) status |= kPrinterIoError;
+  return status;
+}
+
+// Writes without being killed by a spooler that has gone: SIGPIPE is held back for the call
+// and a pending one is taken away again.
+ssize_t write_held(int fd, const std::uint8_t* data, std::size_t n) {
+  sigset_t pipe_set;
+  sigset_t old;
+  sigemptyset(&pipe_set);
+  sigaddset(&pipe_set, SIGPIPE);
+  ::pthread_sigmask(SIG_BLOCK, &pipe_set, &old);
+  ssize_t put = ::write(fd, data, n);
+  int err = errno;
+  if (put < 0 && err == EPIPE) {
+    timespec zero{0, 0};
+    ::sigtimedwait(&pipe_set, nullptr, &zero);
+  }
+  ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  errno = err;
+  return put;
+}
+
+}  // namespace
+
+PrinterTarget printer_target(const char* setting) {
+  PrinterTarget t;
+  std::string_view s = setting != nullptr ? std::string_view(setting) : std::string_view();
+  if (setting == nullptr || s.empty()) {
+    if (on_path("lp")) {
+      t.kind = PrinterTarget::Kind::kSpooler;
+      t.argv = {"lp"};
+    } else if (struct stat st; ::stat(kDefaultDevice, &st) == 0) {
+      t.kind = PrinterTarget::Kind::kDevice;
+      t.device = kDefaultDevice;
+    }
+    return t;
+  }
+  if (s.front() == '|') {
+    t.argv = split_blanks(s.substr(1));
+    if (!t.argv.empty()) t.kind = PrinterTarget::Kind::kSpooler;
+    return t;
+  }
+  t.kind = PrinterTarget::Kind::kDevice;
+  t.device = std::string(s);
+  return t;
+}
+
+int printer_status() {
+  if (!g_job.running && !start_job()) return kPrinterTimeOut | kPrinterIoError;
+  if (g_job.broken) return errno_status(g_job.last_error) | kPrinterSelected;
+  if (g_job.target.kind == PrinterTarget::Kind::kDevice) return device_status(g_job.fd);
+  return kPrinterSelected | kPrinterNotBusy;
+}
+
+int printer_write(std::uint8_t byte) {
+  if (!g_job.running && !start_job()) return kPrinterTimeOut | kPrinterIoError;
+  if (g_job.broken) return errno_status(g_job.last_error) | kPrinterSelected;
+  for (;;) {
+    ssize_t put = write_held(g_job.fd, &byte, 1);
+    if (put == 1) return kPrinterSelected | kPrinterNotBusy;
+    if (put < 0 && errno == EINTR) continue;
+    g_job.last_error = put < 0 ? errno : EIO;
+    g_job.broken = true;
+    return errno_status(g_job.last_error) | kPrinterSelected;
+  }
+}
+
+void printer_end_job() {
+  if (!g_job.running) return;
+  if (g_job.fd >= 0) ::close(g_job.fd);
+  if (g_job.child > 0) g_unfinished.push_back(g_job.child);
+  g_job = Job{};
+  collect_spoolers(kSpoolerWaitMs);
+}
+
+bool printer_job_running() { return g_job.running; }
+
+void printer_recover() {
+  if (g_job.running && g_job.broken) printer_end_job();
+}
+
+int printer_error() { return g_job.running && g_job.last_error != 0 ? g_job.last_error : ENXIO; }

@@ -1,0 +1,338 @@
+#include "print/page_control.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "console/format.h"
+#include "console/menu.h"
+#include "console/screen.h"
+#include "frame/config_block.h"
+#include "platform/clock.h"
+#include "print/page_image.h"
+#include "print/print_destination.h"
+#include "values/date.h"
+
+namespace {
+
+constexpr int kPaperQuestionTopic = 106;
+constexpr int kAdjustPaperTopic = 107;
+constexpr int kLargestPageShown = 999;
+
+struct PageState {
+  std::string title;
+  std::string subtitle;
+  std::string heading1;
+  std::string heading2;
+  int current_line = 1;
+  int page_number = 0;
+  bool count_known = false;
+  int total_pages = 0;
+  bool empty_check = false;
+  bool added = false;
+  char paper = 'Q';
+  bool first_sheet = false;
+};
+
+PageState g;
+
+int page_length() { return page_image().length; }
+int page_width() { return page_image().width; }
+
+void put_centred(const std::string& text) {
+  const int spaces = std::max(0, (page_width() - static_cast<int>(text.size())) / 2);
+  scr_repeat(' ', spaces);
+  scr_puts(text);
+}
+
+void rule(std::uint8_t ch) { scr_repeat(ch, page_width()); }
+
+std::string today_heading() {
+  const CalendarDate d = today();
+  std::string month(date_month_word(d.month).substr(0, 3));
+  return str_printf("%d %s %d", d.day, month, d.year);
+}
+
+std::string page_text() {
+  const int page = std::min(g.page_number, kLargestPageShown);
+  if (!g.count_known) return str_printf("Page %-3d", page);
+  return str_printf("Page %-3d of %-3d", page, std::min(g.total_pages, kLargestPageShown));
+}
+
+// The paper question; the answer in g.paper.
+void ask_paper_feed() {
+  ScopedScreenOutput on_screen;
+  help_topic = kPaperQuestionTopic;
+  msg_show("Single sheet feed, continuous form, or quit? (S, C, or Q) ");
+  scr_printf("%c\b", g.paper);
+  char answer = g.paper;
+  while (pick_char(&answer, "SCQ") != KEY_ENTER) {
+  }
+  g.paper = answer;
+  msg_clear();
+}
+
+}  // namespace
+
+// ---- Jobs and pages ----
+
+bool pr_begin() {
+  // A job left open by a report that ended without finishing is over now.
+  pr_end_job();
+  if (pr_destination() == PrintDestinationKind::kPrinter) {
+    const char forms = static_cast<char>(config().byte(cfg::kFormsType));
+    if (forms == 'S' || forms == 'C') {
+      g.paper = forms;
+    } else {
+      ask_paper_feed();
+      if (g.paper == 'Q') return false;
+      help_topic = kAdjustPaperTopic;
+      msg_wait("Please adjust paper to print at the top of the page.");
+    }
+    g.first_sheet = true;
+  }
+  msg_show("Gathering information for print.  Please wait...");
+  return true;
+}
+
+bool pr_start(std::string_view title, std::string_view subtitle, std::string_view heading1,
+              std::string_view heading2, int first_line, int first_page) {
+  g.title = std::string(title);
+  g.subtitle = std::string(subtitle);
+  g.heading1 = std::string(heading1);
+  g.heading2 = std::string(heading2);
+  g.empty_check = first_line == 1;
+  g.added = false;
+  {
+    ScopedComposition composing;
+    attr_normal();
+  }
+  g.page_number = first_page - 1;
+  pr_header(first_line);
+  return true;
+}
+
+void pr_newline() {
+  ScopedComposition composing;
+  scr_putc('\n');
+  ++g.current_line;
+}
+
+void pr_header(int first_line) {
+  ScopedComposition composing;
+  if (first_line == 1) {
+    scr_clear();
+  } else {
+    scr_goto(first_line - 1, 0);
+  }
+  g.current_line = first_line;
+  pr_newline();
+  if (!g.title.empty()) {
+    put_centred(g.title);
+    pr_newline();
+  }
+  if (!g.subtitle.empty()) {
+    put_centred(g.subtitle);
+    pr_newline();
+  }
+  pr_newline();
+  ++g.page_number;
+  if (!g.title.empty()) {
+    scr_puts(today_heading());
+    const std::string page = page_text();
+    scr_goto(scr_row(), std::max(0, page_width() - static_cast<int>(page.size())));
+    scr_puts(page);
+    pr_newline();
+  }
+  if (!g.heading1.empty() || !g.heading2.empty()) {
+    rule(line_chars.double_line);
+    pr_newline();
+    if (!g.heading1.empty()) {
+      scr_puts(g.heading1);
+      pr_newline();
+    }
+    if (!g.heading2.empty()) {
+      scr_puts(g.heading2);
+      pr_newline();
+    }
+  }
+  rule(line_chars.single_line);
+  pr_newline();
+}
+
+bool pr_lines(int n, const void* record, std::span<const FormField> table) {
+  g.added = true;
+  if (page_length() - kBottomReserve < n + g.current_line) {
+    if (!pr_finish(false)) return false;
+    pr_header(1);
+  }
+  {
+    ScopedComposition composing;
+    form_draw(g.current_line - 1, 0, table, record);
+  }
+  g.current_line += n;
+  return true;
+}
+
+bool pr_finish(bool last) {
+  if (g.empty_check && !g.added) {
+    msg_wait("There is no information to print.");
+    return false;
+  }
+  {
+    ScopedComposition composing;
+    scr_goto(g.current_line - 1, 0);
+    if (g.current_line < page_length() - kBottomReserve) {
+      rule(last ? line_chars.double_line : line_chars.single_line);
+    }
+  }
+  g.current_line = page_length() + 1;
+  if (!pr_page()) return false;
+  g.first_sheet = false;
+  if (last) {
+    pr_end_job();
+    return true;
+  }
+  return pr_next_sheet();
+}
+
+bool pr_next_sheet() {
+  if (g.first_sheet) {
+    g.first_sheet = false;
+    return true;
+  }
+  if (pr_destination() == PrintDestinationKind::kPrinter && g.paper == 'S') {
+    pr_compose_off();
+    return ask_yes_no("Please insert next sheet.  Continue printing?");
+  }
+  return true;
+}
+
+// ---- Page state ----
+
+int pr_current_line() { return g.current_line; }
+void pr_set_current_line(int line) { g.current_line = line; }
+int pr_page_number() { return g.page_number; }
+
+void pr_set_page_count(int total) {
+  g.count_known = true;
+  g.total_pages = total;
+}
+
+void pr_clear_page_count() { g.count_known = false; }
+
+char pr_paper_feed() { return g.paper; }
+
+void pr_page_control_reset() { g = PageState{}; }
+
+// ---- Typed lists of record numbers ----
+
+std::size_t pr_number_list(std::string_view text, std::uint32_t* list, std::size_t capacity) {
+  std::size_t count = 0;
+  std::uint32_t value = 0;
+  bool in_number = false;
+  bool too_large = false;
+  bool range = false;
+  std::uint32_t last_read = 0;
+  auto end_number = [&]() {
+    in_number = false;
+    if (too_large) {
+      // A number no record can have is passed over, and with it any range it would end.
+      too_large = false;
+      range = false;
+      last_read = 0;
+      return;
+    }
+    if (range && count > 0) {
+      for (std::uint32_t k = list[count - 1] + 1; k < value && count < capacity; ++k) {
+        list[count++] = k;
+      }
+    }
+    range = false;
+    if (count < capacity) list[count++] = value;
+    last_read = value;
+  };
+  for (std::size_t i = 0; i <= text.size() && count < capacity; ++i) {
+    const char ch = i < text.size() ? text[i] : '\0';
+    if (i < text.size() && ch >= '0' && ch <= '9') {
+      if (!in_number) value = 0;
+      in_number = true;
+      value = value * 10 + static_cast<std::uint32_t>(ch - '0');
+      if (value > kNumberListMax) {
+        too_large = true;
+        value = kNumberListMax + 1;  // stays above the limit however many digits follow
+      }
+      continue;
+    }
+    if (in_number) end_number();
+    if (ch == '-' && last_read != 0) range = true;
+  }
+  return count;
+}
+
+namespace {
+
+constexpr const char* kRinInstructions[] = {
+    "Enter the list of RINs for which you wish to print",
+    "reports.  Separate each RIN by a comma or space.",
+    "To print a range of RINs, use a dash to separate",
+    "the first and last RIN of the range.",
+};
+constexpr const char* kMrinInstructions[] = {
+    "Enter the list of MRINs for which you wish to print",
+    "reports.  Separate each MRIN by a comma or space.",
+    "To print a range of MRINs, use a dash to separate",
+    "the first and last MRIN of the range.",
+};
+constexpr int kInstructionRow = 5;
+constexpr int kInstructionCol = 15;
+constexpr int kBoxRow = 10;
+constexpr std::uint8_t kBar = '|';
+
+template <std::size_t... I>
+constexpr std::array<FormField, kNumberListLines + 3> box_table(const NumberListText& text,
+                                                                std::index_sequence<I...>) {
+  return {form_field(static_cast<int>(I), 1, kFieldText, kNumberListWidth, text.lines[I].data())...,
+          form_field(0, 0, kFieldVerticalRule, kNumberListLines, &kBar, kFormNoEdit),
+          form_field(0, 79, kFieldVerticalRule, kNumberListLines, &kBar, kFormNoEdit), form_end()};
+}
+
+// The box's table over the lines of `text` (the editor writes through the field addresses).
+std::array<FormField, kNumberListLines + 3> box_of(const NumberListText& text) {
+  return box_table(text, std::make_index_sequence<kNumberListLines>());
+}
+
+}  // namespace
+
+void pr_number_list_draw(const NumberListText& text, bool mrin) {
+  const char* const* lines = mrin ? kMrinInstructions : kRinInstructions;
+  attr_normal();
+  for (int i = 0; i < 4; ++i) {
+    scr_goto(kInstructionRow + i, kInstructionCol);
+    scr_puts(lines[i]);
+  }
+  const auto box = box_of(text);
+  form_draw(kBoxRow, 0, box, nullptr);
+}
+
+bool pr_number_list_edit(NumberListText& text) {
+  const auto box = box_of(text);
+  return form_edit(kBoxRow, 0, box, nullptr, nullptr) == KEY_SAVE;
+}
+
+std::string pr_number_list_join(const NumberListText& text) {
+  std::string out;
+  for (int i = 0; i < kNumberListLines; ++i) {
+    const auto& line = text.lines[static_cast<std::size_t>(i)];
+    const std::size_t n = ::strnlen(line.data(), kNumberListWidth - 1);
+    out.append(line.data(), n);
+    if (i + 1 < kNumberListLines && n < kNumberListWidth - 1) out += ' ';
+  }
+  return out;
+}
+
+std::vector<std::uint32_t> pr_number_list_read(const NumberListText& text) {
+  std::vector<std::uint32_t> list(kNumberListCapacity);
+  list.resize(pr_number_list(pr_number_list_join(text), list.data(), list.size()));
+  return list;
+}

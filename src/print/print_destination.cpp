@@ -1,0 +1,401 @@
+#include "print/print_destination.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <string>
+
+#include "console/form.h"
+#include "console/menu.h"
+#include "console/screen.h"
+#include "frame/menu_tree.h"
+#include "platform/cp437.h"
+#include "platform/device_error.h"
+#include "platform/file.h"
+#include "print/page_image.h"
+#include "platform/printer_port.h"
+#include "print/screen_sink.h"
+#include "store/record_file.h"
+#include "store/records.h"
+
+namespace {
+
+constexpr int kPathWidth = 50;
+constexpr int kNameWidth = 13;
+constexpr std::uint8_t kControlFileMark = 0xFF;
+// Bytes read from a control file; the buffer keeps one zero byte after them.
+constexpr std::size_t kControlFileLimit = 299;
+constexpr int kPrinterQuestionTopic = 104;
+constexpr int kDestinationMenuTopic = 40;
+
+struct Destination {
+  PrintDestinationKind kind = PrintDestinationKind::kPrinter;
+  int file_slot = kNoSlot;  // the open print file; kNoSlot for the printer
+  // The edit buffers of the dialogue's fields: the directory the print file is made in and
+  // the name field. What the user typed last stays for the next time.
+  std::array<char, kPathWidth> path{};
+  std::array<char, kNameWidth + 1> name{'p', 'r', 'i', 'n', 't', '.', 'd', 'a', 't'};
+  std::string file_name;  // the accepted name
+  int margin = 0;
+  int saved_margin = 0;
+  bool init_sent = false;
+  bool sending_init = false;
+};
+
+Destination g;
+
+// The text of an edit buffer: up to its first zero byte.
+template <std::size_t N>
+std::string_view field_text(const std::array<char, N>& field) {
+  std::size_t n = 0;
+  while (n < N && field[n] != '\0') ++n;
+  return std::string_view(field.data(), n);
+}
+
+template <std::size_t N>
+void set_field(std::array<char, N>& field, std::string_view text) {
+  field.fill('\0');
+  text.copy(field.data(), std::min(text.size(), N - 1));
+}
+
+std::string trimmed(std::string_view s) {
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  return std::string(s);
+}
+
+// The bytes of a control string slot. False when its control file could not be opened (the
+// record layer has said so); the bytes are then empty.
+bool control_bytes(PrinterSlot slot, std::string* out) {
+  out->clear();
+  std::string s = config().printer_string(slot);
+  if (s.empty() || static_cast<std::uint8_t>(s[0]) != kControlFileMark) {
+    *out = s;
+    return true;
+  }
+  std::string name = s.substr(1) + ".PRN";
+  upushdir(program_directory());
+  int slot_no = uopen(name, UF_READ);
+  upopdir();
+  if (slot_no == kNoSlot) return false;
+  std::array<std::uint8_t, kControlFileLimit + 1> buffer{};
+  std::int64_t got = uread(slot_no, std::span<std::uint8_t>(buffer.data(), kControlFileLimit));
+  uclose(slot_no);
+  for (std::int64_t i = 0; i < got && buffer[static_cast<std::size_t>(i)] != 0; ++i) {
+    *out += static_cast<char>(buffer[static_cast<std::size_t>(i)]);
+  }
+  return true;
+}
+
+// ---- The printer ----
+
+// One byte to the printer port without asking; true when it was taken.
+bool port_put(std::uint8_t b) { return (printer_write(b) & kPrinterNotReady) == 0; }
+
+// "Printer not responding.  Retry or Fail? (R/F) "; true for Retry.
+bool ask_printer_retry() {
+  ScopedScreenOutput on_screen;
+  help_topic = kPrinterQuestionTopic;
+  scr_beep();
+  msg_show("Printer not responding.  Retry or Fail? (R/F) ");
+  char answer = 'R';
+  while (pick_char(&answer, "RF") != KEY_ENTER) {
+  }
+  msg_clear();
+  return answer == 'R';
+}
+
+// One byte to the printer, asking the user while the printer is not ready. Through the
+// generic console the printer's failure is a device error, as the system's printer service
+// reports it.
+bool printer_send(std::uint8_t b) {
+  if (config().screen_mode() >= 2) {
+    for (;;) {
+      if (port_put(b)) return true;
+      DeviceError error{.err = printer_error(), .write = true, .disk = false, .where = "PRN"};
+      if (device_error_report(error) != DeviceAnswer::kRetry) return false;
+      printer_recover();
+    }
+  }
+  while ((printer_status() & kPrinterNotReady) != 0) {
+    if (!ask_printer_retry()) return false;
+    printer_recover();
+  }
+  return port_put(b);
+}
+
+// Sends the printer initialisation once, before the first byte of the first printer job, with
+// `put`. A missing control file counts as sent (it has been reported); a byte the printer did
+// not take leaves it to be sent before the next one.
+bool printer_initialised(bool (*put)(std::uint8_t)) {
+  if (g.init_sent || g.sending_init) return true;
+  g.sending_init = true;
+  std::string bytes;
+  (void)control_bytes(PrinterSlot::kInit, &bytes);
+  bool ok = true;
+  for (char c : bytes) {
+    if (!put(static_cast<std::uint8_t>(c))) {
+      ok = false;
+      break;
+    }
+  }
+  g.sending_init = false;
+  if (ok) g.init_sent = true;
+  return ok;
+}
+
+// Bytes the record layer writes to a device print file: "con" shows them on the screen, "prn"
+// and "lpt1"-"lpt3" send them to the printer. A printer failure goes back to the record layer as
+// an errno, which offers the device-error prompt.
+std::int64_t device_write(FileDevice device, int, std::span<const std::uint8_t> data, int* err) {
+  if (device == FileDevice::kConsole) {
+    screen_sink_write(data);
+    return static_cast<std::int64_t>(data.size());
+  }
+  printer_recover();
+  if (!printer_initialised(&port_put)) {
+    *err = printer_error();
+    return -1;
+  }
+  std::size_t sent = 0;
+  while (sent < data.size() && port_put(data[sent])) ++sent;
+  if (sent == data.size()) return static_cast<std::int64_t>(sent);
+  *err = printer_error();
+  return sent > 0 ? static_cast<std::int64_t>(sent) : -1;
+}
+
+// The byte a page cell is sent as under the print mask.
+std::uint8_t page_byte(std::uint8_t cell) {
+  if ((print_mask & 0x80) != 0) return static_cast<std::uint8_t>(cell & print_mask);
+  if (cell < 0x80) return static_cast<std::uint8_t>(cell & print_mask);
+  return static_cast<std::uint8_t>(cp437_ascii(cell));
+}
+
+bool open_print_file(std::string_view dir, std::string_view name, PrintDestinationKind kind) {
+  file_set_device_writer(&device_write);
+  upushdir(dir);
+  g.file_slot = ucreat(name, UF_RDWR);
+  upopdir();
+  g.kind = g.file_slot == kNoSlot ? PrintDestinationKind::kPrinter : kind;
+  return g.file_slot != kNoSlot;
+}
+
+}  // namespace
+
+// ---- Destination ----
+
+PrintDestinationKind pr_destination() { return g.kind; }
+
+void pr_close_file() {
+  if (g.file_slot != kNoSlot) uclose(g.file_slot);
+  g.file_slot = kNoSlot;
+  g.kind = PrintDestinationKind::kPrinter;
+}
+
+std::string_view pr_print_path() { return field_text(g.path); }
+std::string_view pr_print_name() { return field_text(g.name); }
+
+void pr_set_print_file(std::string_view path, std::string_view name) {
+  set_field(g.path, path);
+  set_field(g.name, name);
+}
+
+namespace {
+
+int disk_check_validator(void*) { return pr_disk_check() ? 1 : 0; }
+
+// The PRINT TO DISK form.
+constexpr FormField kDiskForm[] = {
+    form_label(5, 33, "-------------"),
+    form_label(6, 33, "PRINT TO DISK"),
+    form_label(7, 33, "-------------"),
+    form_label(9, 5, "Disk for print file:"),
+    form_field(9, 26, kFieldPath, kPathWidth, g.path.data()),
+    form_label(11, 6, "Name of print file:"),
+    form_field(11, 26, kFieldText, kNameWidth, g.name.data()),
+    form_end(),
+};
+constexpr FormValidator kDiskValidators[] = {
+    {.table = kDiskForm, .check = &disk_check_validator},
+    {.table = nullptr},
+};
+
+}  // namespace
+
+bool pr_disk_dialog() {
+  scr_clear();
+  if (g.path[0] == '\0') set_field(g.path, config().text(cfg::kScratchPath));
+  form_draw(0, 0, kDiskForm, nullptr);
+  fkey_line(23, "CONTINUE", "QUIT");
+  const FormValidator* saved = form_validators();
+  form_set_validators(kDiskValidators);
+  const KeyCode key = form_edit(0, 0, kDiskForm, nullptr, nullptr);
+  form_set_validators(saved);
+  if (key != KEY_SAVE || g.file_name.empty()) return false;
+  scr_clear_line(23);
+  return true;
+}
+
+bool pr_disk_check() {
+  pr_close_file();
+  g.file_name = trimmed(field_text(g.name));
+  if (g.file_name.empty()) {
+    msg_show("Must enter a file name");
+    scr_beep();
+    return false;
+  }
+  const std::string dir(field_text(g.path));
+  upushdir(dir);
+  int slot = uopen(g.file_name, UF_READ | UF_QUIET);
+  upopdir();
+  if (slot != kNoSlot) {
+    uclose(slot);
+    bool yes = ask_yes_no("File name already in use.  Use it anyway?");
+    msg_clear();
+    return yes;
+  }
+  if (!u_missing) return false;
+  // A test that the file can be made there.
+  upushdir(dir);
+  slot = ucreat(g.file_name, UF_RDWR);
+  bool made = slot != kNoSlot;
+  if (made) {
+    uclose(slot);
+    (void)uunlink(g.file_name);
+  }
+  upopdir();
+  if (made) msg_clear();
+  return made;
+}
+
+void set_print_destination() {
+  static constexpr MenuEntry kMenu[] = {
+      {.title = "Printer"}, {.title = "Disk file"},
+      {.title = "Screen"},  {.title = "Return to Printed Reports Menu"},
+      {.title = nullptr},
+  };
+  data_close_all();
+  pr_end_job();
+  switch (menu_run(kMenu, kProductTitle, "SET PRINT DESTINATION", kDestinationMenuTopic)) {
+    case 1:
+      pr_close_file();
+      break;
+    case 2:
+      if (pr_disk_dialog())
+        (void)open_print_file(field_text(g.path), g.file_name, PrintDestinationKind::kDiskFile);
+      break;
+    case 3:
+      pr_close_file();
+      (void)open_print_file("", "con", PrintDestinationKind::kScreen);
+      break;
+    default:
+      break;
+  }
+}
+
+// ---- Jobs ----
+
+void pr_end_job() {
+  printer_end_job();
+  screen_sink_end();
+}
+
+void pr_startup() {
+  file_set_device_writer(&device_write);
+  pr_normal_margin();
+}
+
+void pr_shutdown() {
+  pr_compose_off();
+  printer_end_job();
+  screen_sink_reset();
+  pr_close_file();
+}
+
+void pr_reset() {
+  pr_shutdown();
+  g = Destination{};
+}
+
+// ---- Sending ----
+
+bool pr_char(int c) {
+  const auto b = static_cast<std::uint8_t>(c);
+  if (g.file_slot != kNoSlot) return uwrite(g.file_slot, std::span<const std::uint8_t>(&b, 1)) > 0;
+  if (!printer_initialised(&printer_send)) return false;
+  return printer_send(b);
+}
+
+bool pr_string(std::string_view s) {
+  for (char c : s) {
+    if (c == '\0') break;
+    if (!pr_char(static_cast<unsigned char>(c))) return false;
+  }
+  return true;
+}
+
+void pr_control(PrinterSlot slot) {
+  std::string bytes;
+  if (control_bytes(slot, &bytes)) (void)pr_string(bytes);
+}
+
+bool pr_page() {
+  const bool composing = pr_composing();
+  pr_compose_off();
+  msg_show("Printing...");
+  const PageImage& page = page_image();
+  if (page.empty()) {
+    msg_wait("Not enough memory for print buffer.");
+    return false;
+  }
+  if (composing) pr_compose_on();
+  const bool with_bold = (print_mask & 0x80) == 0;
+  bool bold = false;
+  bool result = true;
+  for (int r = 0; r < page.length; ++r) {
+    bool row_ok = true;
+    for (int m = 0; m < g.margin && row_ok; ++m) row_ok = pr_char(' ');
+    // The first cell always goes out, so a blank row is the margin and one space.
+    int last = page.width - 1;
+    while (last > 0 && page_byte(page.at(r, last)) == ' ') --last;
+    for (int c = 0; c <= last && row_ok; ++c) {
+      if (with_bold && page.bold_at(r, c) != bold) {
+        bold = !bold;
+        pr_control(bold ? PrinterSlot::kBoldOn : PrinterSlot::kBoldOff);
+      }
+      row_ok = pr_char(page_byte(page.at(r, c)));
+    }
+    if (!row_ok) result = false;
+    if (!pr_char('\r') || !pr_char('\n')) return false;
+    if (kbd_break_pressed()) return false;
+  }
+  return result;
+}
+
+// ---- Pitch and margin ----
+
+void pr_compressed_on() {
+  g.saved_margin = g.margin;
+  g.margin = config().bind_width(2);
+  pr_control(PrinterSlot::kCompressedOn);
+}
+
+void pr_compressed_off() {
+  g.margin = g.saved_margin;
+  pr_control(PrinterSlot::kCompressedOff);
+}
+
+void pr_elite_on() {
+  g.saved_margin = g.margin;
+  g.margin = config().bind_width(1);
+  pr_control(PrinterSlot::kEliteOn);
+}
+
+void pr_elite_off() {
+  g.margin = g.saved_margin;
+  pr_control(PrinterSlot::kEliteOff);
+}
+
+void pr_normal_margin() { g.margin = config().bind_width(0); }
+
+int pr_left_margin() { return g.margin; }

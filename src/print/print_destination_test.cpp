@@ -1,0 +1,402 @@
+#include "print/print_destination.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "platform/file.h"
+
+#include "console/screen.h"
+#include "print/page_image.h"
+#include "print/print_test_fixture.h"
+#include "platform/printer_port.h"
+#include "print/screen_sink.h"
+
+namespace {
+
+void set_slot(PrinterSlot slot, std::string_view text) {
+  auto bytes = config().bytes(cfg::kPrinterStrings);
+  const std::size_t at = static_cast<std::size_t>(slot) * cfg::kPrinterSlotSize;
+  for (std::size_t i = 0; i < cfg::kPrinterSlotSize; ++i) {
+    bytes[at + i] = i < text.size() ? static_cast<std::uint8_t>(text[i]) : 0;
+  }
+}
+
+void set_bind_widths(int normal, int elite, int compressed) {
+  const int widths[] = {normal, elite, compressed};
+  for (int i = 0; i < 3; ++i) {
+    config().set_byte(cfg::kBindWidths, static_cast<std::uint8_t>(widths[i]), 2 * i);
+    config().set_byte(cfg::kBindWidths, 0, 2 * i + 1);
+  }
+}
+
+}  // namespace
+
+using PrintDestinationTest = PrintTest;
+
+// ---- Pages ----
+
+// Each row goes out after the left margin up to its last non-blank cell, then CR LF; a blank
+// row is the margin and one space. With mask 127 the bold plane selects the bold strings, and
+// bold stays on across the row end until the next non-bold cell.
+TEST_F(PrintDestinationTest, PageRowsMarginAndBoldUnderMask127) {
+  print_to_disk("page.prn");
+  set_bind_widths(3, 0, 0);
+  pr_normal_margin();
+  print_mask = 127;
+  compose(4, 20, {"Name: John SMITH   ", "", "  end BOLD", ""},
+          {"      **** *****", "", "      ****", ""});
+  ASSERT_TRUE(pr_page());
+  pr_close_file();
+  EXPECT_EQ(read_file(dir_ + "page.prn"),
+            "   Name: \033(s3BJohn\033(s0B \033(s3BSMITH\r\n"
+            "   \033(s0B \r\n"
+            "     end \033(s3BBOLD\r\n"
+            "   \033(s0B \r\n");
+}
+
+// With a line character at or above 128 the mask is 255: the characters go out as they are and
+// no bold strings are sent, though the bold cells still hold their plain characters.
+TEST_F(PrintDestinationTest, Mask255SendsLineCharactersAsConfiguredAndNoBold) {
+  print_to_disk("page.prn");
+  line_chars_load();
+  ASSERT_EQ(print_mask, 255);
+  compose(2, 8, {"\xFC\xFC\xFC\xF6", "ab|cd"}, {"****", "  ***"});
+  ASSERT_TRUE(pr_page());
+  pr_close_file();
+  EXPECT_EQ(read_file(dir_ + "page.prn"), "\xFC\xFC\xFC\xF6\r\nab|cd\r\n");
+}
+
+// With mask 127 a character above 127 would lose bit 7 and become a control byte: it is sent as
+// its ASCII stand-in instead.
+TEST_F(PrintDestinationTest, Mask127TransliteratesCharactersAbove127) {
+  print_to_disk("page.prn");
+  print_mask = 127;
+  compose(1, 30, {"M\x81ller \xDA\xC4\xBF\xB3 Se\xA4or \x9B\xE1"});
+  ASSERT_TRUE(pr_page());
+  pr_close_file();
+  EXPECT_EQ(read_file(dir_ + "page.prn"), "Muller +-+| Senor ??\r\n");
+}
+
+TEST_F(PrintDestinationTest, TwoReportsAppendToTheSamePrintFile) {
+  print_to_disk("both.prn");
+  compose(2, 10, {"first"});
+  ASSERT_TRUE(pr_page());
+  pr_end_job();
+  compose(2, 10, {"second"});
+  ASSERT_TRUE(pr_page());
+  pr_end_job();
+  pr_close_file();
+  EXPECT_EQ(read_file(dir_ + "both.prn"), "first\r\n \r\nsecond\r\n \r\n");
+}
+
+TEST_F(PrintDestinationTest, PageFailures) {
+  print_to_disk("fail.prn");
+  // No page image: the message, nothing sent.
+  ASSERT_FALSE(pr_size(0, 0));
+  user_->answer({"ENTER"});
+  EXPECT_FALSE(pr_page());
+  EXPECT_EQ(user_->waits.back(), "Not enough memory for print buffer. Press <Return>");
+  EXPECT_FALSE(pr_composing());
+  // The break key stops the page after the line being sent.
+  compose(5, 10, {"one", "two", "three"});
+  user_->press("^C");
+  EXPECT_FALSE(pr_page());
+  // A byte that cannot be written abandons its row; the page goes on and reports the failure.
+  compose(2, 10, {"abc", "de"});
+  file_fault_inject("fail.prn", FileOp::kWrite, 3, ENOSPC);
+  EXPECT_FALSE(pr_page());
+  pr_close_file();
+  EXPECT_EQ(read_file(dir_ + "fail.prn"), "one\r\nab\r\nde\r\n");
+}
+
+// ---- Control strings and pitch ----
+
+TEST_F(PrintDestinationTest, ControlStringsFromTheSlotOrFromControlFiles) {
+  print_to_disk("ctl.prn");
+  set_slot(PrinterSlot::kUnderlineOn, "\033&dD");
+  pr_control(PrinterSlot::kUnderlineOn);   // sent as it stands
+  pr_control(PrinterSlot::kCompressedOn);  // 0xFF "HP1": the contents of HP1.PRN
+  set_slot(PrinterSlot::kUnderlineOff, "");
+  pr_control(PrinterSlot::kUnderlineOff);  // empty: nothing
+  // A control file is sent up to its first zero byte.
+  std::ofstream(dir_ + "ZERO.PRN", std::ios::binary) << std::string("AB\0CD", 5);
+  config().set_text(cfg::kProgramPath, dir_);
+  set_slot(PrinterSlot::kEliteOn, "\xFFZERO");
+  pr_control(PrinterSlot::kEliteOn);
+  // A missing one is reported by the record layer and nothing is sent.
+  set_slot(PrinterSlot::kEliteOff, "\xFFNONE");
+  pr_control(PrinterSlot::kEliteOff);
+  pr_close_file();
+  EXPECT_EQ(read_file(dir_ + "ctl.prn"), "\033&dD" + share_file("HP1.PRN") + "AB");
+  ASSERT_EQ(store_messages().size(), 1u);
+  EXPECT_EQ(store_messages()[0],
+            "Error: No such file or directory, file: " + dir_ + "NONE.PRN (uopen)");
+}
+
+TEST_F(PrintDestinationTest, ShippedControlFilesHoldPclWithoutZeroBytes) {
+  for (const char* name : {"HP1.PRN", "HP2.PRN", "HP3.PRN"}) {
+    SCOPED_TRACE(name);
+    std::string bytes = share_file(name);
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ(bytes[0], '\033');
+    EXPECT_EQ(bytes.find('\0'), std::string::npos);
+    EXPECT_LT(bytes.size(), 299u);
+  }
+  EXPECT_NE(share_file("HP1.PRN").find("16.66h"), std::string::npos);
+  EXPECT_NE(share_file("HP2.PRN").find("10h"), std::string::npos);
+  EXPECT_NE(share_file("HP3.PRN").find("12h"), std::string::npos);
+}
+
+TEST_F(PrintDestinationTest, PitchSwitchesSetTheBindWidthAndRestoreTheMargin) {
+  print_to_disk("pitch.prn");
+  set_bind_widths(5, 7, 9);
+  set_slot(PrinterSlot::kCompressedOn, "<C>");
+  set_slot(PrinterSlot::kCompressedOff, "</C>");
+  set_slot(PrinterSlot::kEliteOn, "<E>");
+  set_slot(PrinterSlot::kEliteOff, "</E>");
+  EXPECT_EQ(pr_left_margin(), 0);
+  pr_normal_margin();
+  EXPECT_EQ(pr_left_margin(), 5);
+  pr_compressed_on();
+  EXPECT_EQ(pr_left_margin(), 9);
+  compose(1, 5, {"x"});
+  ASSERT_TRUE(pr_page());
+  pr_compressed_off();
+  EXPECT_EQ(pr_left_margin(), 5);
+  pr_elite_on();
+  EXPECT_EQ(pr_left_margin(), 7);
+  pr_elite_off();
+  EXPECT_EQ(pr_left_margin(), 5);
+  pr_close_file();
+  EXPECT_EQ(read_file(dir_ + "pitch.prn"), "<C>         x\r\n</C><E></E>");
+}
+
+// ---- The printer ----
+
+// The initialisation goes to the printer before the first byte of the first printer job, once
+// a run, and never into a print file.
+TEST_F(PrintDestinationTest, PrinterInitialisationBeforeTheFirstPrinterJob) {
+  print_to_disk("disk.prn");
+  ASSERT_TRUE(pr_string("disk"));
+  pr_close_file();
+  EXPECT_EQ(read_file(dir_ + "disk.prn"), "disk");
+  EXPECT_EQ(read_file(printer_), "");
+  ASSERT_TRUE(pr_string("AB"));
+  pr_end_job();
+  ASSERT_TRUE(pr_string("CD"));
+  pr_end_job();
+  EXPECT_EQ(read_file(printer_), share_file("HP2.PRN") + "AB" + "CD");
+}
+
+TEST_F(PrintDestinationTest, PrinterNotRespondingAsksRetryOrFail) {
+  ::setenv("QLN_PRINTER", (dir_ + "later").c_str(), 1);  // not there yet
+  user_->answer({"\"F\""});
+  EXPECT_FALSE(pr_char('x'));
+  ASSERT_EQ(user_->waits.size(), 1u);
+  EXPECT_EQ(user_->waits[0], "Printer not responding.  Retry or Fail? (R/F)");
+  EXPECT_EQ(help_topic, 104);
+  EXPECT_GE(user_->beeps(), 1);
+  // Retry after the printer has come on line goes on with the same byte.
+  user_->answer({"\"R\""});
+  user_->on_answer = [this](std::size_t) { std::ofstream(dir_ + "later").flush(); };
+  EXPECT_TRUE(pr_char('y'));
+  pr_end_job();
+  EXPECT_EQ(read_file(dir_ + "later"), share_file("HP2.PRN") + "y");
+  EXPECT_EQ(console_->row(22), "");
+}
+
+// Through the generic console the printer is the system's printer device: a failure is a
+// device error (failed at once without the device-error prompt installed), not the question.
+TEST_F(PrintDestinationTest, GenericConsoleReportsPrinterFailureAsDeviceError) {
+  config().set_byte(cfg::kScreenMode, 2);
+  ::setenv("QLN_PRINTER", (dir_ + "absent").c_str(), 1);
+  EXPECT_FALSE(pr_char('x'));
+  EXPECT_TRUE(user_->waits.empty());
+  ::setenv("QLN_PRINTER", printer_.c_str(), 1);
+  EXPECT_TRUE(pr_char('x'));
+}
+
+// A spooler command is split on blanks and started without a shell: the ';' below is part of
+// a file name, not a command separator. Each job is one run of the command.
+TEST_F(PrintDestinationTest, SpoolerCommandGetsOneJobPerReport) {
+  ::setenv("QLN_PRINTER", ("|tee -a " + dir_ + "spool;x").c_str(), 1);
+  PrinterTarget t = printer_target(("|tee  -a\t" + dir_ + "x y").c_str());
+  EXPECT_EQ(t.kind, PrinterTarget::Kind::kSpooler);
+  EXPECT_EQ(t.argv, (std::vector<std::string>{"tee", "-a", dir_ + "x", "y"}));
+  compose(1, 10, {"page"});
+  ASSERT_TRUE(pr_page());
+  EXPECT_TRUE(printer_job_running());
+  pr_end_job();
+  EXPECT_FALSE(printer_job_running());
+  ASSERT_TRUE(pr_string("two"));
+  pr_end_job();
+  EXPECT_EQ(read_file(dir_ + "spool;x"), share_file("HP2.PRN") + "page\r\ntwo");
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "spool"));
+}
+
+// A spooler that stops reading makes the byte being written fail (the program is not killed by
+// the broken pipe); the next byte finds the printer not ready and asks.
+TEST_F(PrintDestinationTest, SpoolerThatGoesAwayIsAPrinterFailure) {
+  ::setenv("QLN_PRINTER", "|true", 1);
+  EXPECT_FALSE(pr_string(std::string(256 * 1024, 'x')));
+  EXPECT_TRUE(user_->waits.empty());
+  user_->answer({"\"F\""});
+  EXPECT_FALSE(pr_char('\r'));
+  EXPECT_EQ(user_->waits,
+            std::vector<std::string>{"Printer not responding.  Retry or Fail? (R/F)"});
+  pr_end_job();
+  EXPECT_FALSE(printer_job_running());
+}
+
+TEST_F(PrintDestinationTest, PrinterSettingMeaning) {
+  EXPECT_EQ(printer_target("/dev/usb/lp1").kind, PrinterTarget::Kind::kDevice);
+  EXPECT_EQ(printer_target("/dev/usb/lp1").device, "/dev/usb/lp1");
+  EXPECT_EQ(printer_target("|").kind, PrinterTarget::Kind::kNone);
+  // Not set: lp from the PATH when there is one.
+  const std::string bin = dir_ + "bin";
+  std::filesystem::create_directory(bin);
+  std::ofstream(bin + "/lp").flush();
+  std::filesystem::permissions(bin + "/lp", std::filesystem::perms::owner_all);
+  ::setenv("PATH", bin.c_str(), 1);
+  PrinterTarget lp = printer_target(nullptr);
+  EXPECT_EQ(lp.kind, PrinterTarget::Kind::kSpooler);
+  EXPECT_EQ(lp.argv, std::vector<std::string>{"lp"});
+  ::setenv("PATH", dir_.c_str(), 1);
+  if (!std::filesystem::exists("/dev/usb/lp0")) {
+    EXPECT_EQ(printer_target(nullptr).kind, PrinterTarget::Kind::kNone);
+  }
+}
+
+// ---- The screen ----
+
+// Pages shown on the screen carry no printer control: escape sequences and control bytes are
+// dropped, so nothing reaches the terminal but text; the end of the job waits for Return.
+TEST_F(PrintDestinationTest, ScreenDestinationShowsTextOnly) {
+  user_->answer({"\"3\""});
+  set_print_destination();
+  ASSERT_EQ(pr_destination(), PrintDestinationKind::kScreen);
+  set_slot(PrinterSlot::kBoldOn, "\033(s3B");
+  set_slot(PrinterSlot::kBoldOff, "\033(s0B");
+  print_mask = 127;
+  pr_compressed_on();  // the control file's PCL
+  compose(3, 20, {"Plain bold", "", "\x1b[2J\x07\x0f\x12tail"}, {"      ****"});
+  ASSERT_TRUE(pr_page());
+  user_->answer({"ENTER"});
+  pr_end_job();
+  EXPECT_EQ(user_->waits.back(), " Press <Return>");
+  EXPECT_EQ(console_->row(0), std::string(11, ' ') + "Plain bold");
+  EXPECT_EQ(console_->row(1), "");
+  // The page's ESC [ 2 J is dropped whole, as are BEL, SI and DC2.
+  EXPECT_EQ(console_->row(2), std::string(11, ' ') + "tail");
+  EXPECT_EQ(console_->row(3), "");
+  for (int r = 0; r < 22; ++r) {
+    for (char ch : console_->row(r))
+      EXPECT_TRUE(ch == ' ' || (ch >= 'a' && ch <= 'z') || ch == 'P');
+  }
+  // The next job starts on a clear area; a second wait only when something was shown.
+  pr_end_job();
+  EXPECT_EQ(user_->waits.size(), 2u);
+}
+
+TEST_F(PrintDestinationTest, ScreenSinkWrapsAndScrollsInTheUpperRows) {
+  std::string text;
+  for (int i = 0; i < 30; ++i) text += "line " + std::to_string(i) + "\r\n";
+  text += std::string(85, 'w') + "\tx\b\bQ";
+  screen_sink_write(std::span<const std::uint8_t>(
+      reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+  EXPECT_EQ(console_->row(0), "line 10");
+  EXPECT_EQ(console_->row(19), "line 29");
+  EXPECT_EQ(console_->row(20), std::string(80, 'w'));
+  // The tab goes to column 8, the two backspaces back over the x to column 7.
+  EXPECT_EQ(console_->row(21), "wwwww  Qx");
+  EXPECT_EQ(console_->row(22), "");
+  screen_sink_reset();
+}
+
+// ---- The menu and the print-to-disk dialogue ----
+
+TEST_F(PrintDestinationTest, DiskDialogueMakesTheFileInThePrintPath) {
+  config().set_text(cfg::kScratchPath, dir_);
+  user_->answer({"\"2\"", "F1"});
+  set_print_destination();
+  EXPECT_EQ(console_->row(6), std::string(33, ' ') + "PRINT TO DISK");
+  EXPECT_EQ(console_->row(9).substr(0, 26), "     Disk for print file: ");
+  EXPECT_EQ(console_->row(11), "      Name of print file: print.dat");
+  EXPECT_EQ(pr_print_path(), dir_);  // taken from the scratch path the first time
+  ASSERT_EQ(pr_destination(), PrintDestinationKind::kDiskFile);
+  ASSERT_TRUE(pr_string("report"));
+  pr_close_file();
+  EXPECT_EQ(read_file(dir_ + "print.dat"), "report");
+  EXPECT_EQ(console_->row(23), "");
+}
+
+TEST_F(PrintDestinationTest, ExistingFileQuestionAndQuitting) {
+  print_to_disk("kept.prn");
+  ASSERT_TRUE(pr_string("old"));
+  // Quitting the dialogue at once leaves the open print file as it was.
+  user_->answer({"\"2\"", "F2"});
+  set_print_destination();
+  EXPECT_EQ(pr_destination(), PrintDestinationKind::kDiskFile);
+  ASSERT_TRUE(pr_string("+more"));
+  // The name in use, answered no: the dialogue stays; quitting then leaves the printer, the old
+  // print file closed.
+  user_->answer({"\"2\"", "F1", "\"N\" ENTER", "F2"});
+  set_print_destination();
+  EXPECT_NE(std::find(user_->waits.begin(), user_->waits.end(),
+                      "File name already in use.  Use it anyway? (Y/N)"),
+            user_->waits.end());
+  EXPECT_EQ(pr_destination(), PrintDestinationKind::kPrinter);
+  EXPECT_EQ(read_file(dir_ + "kept.prn"), "old+more");
+  // Answered yes: the file is made afresh.
+  user_->answer({"\"2\"", "F1", "\"Y\""});
+  set_print_destination();
+  EXPECT_EQ(pr_destination(), PrintDestinationKind::kDiskFile);
+  pr_close_file();
+  EXPECT_EQ(read_file(dir_ + "kept.prn"), "");
+}
+
+TEST_F(PrintDestinationTest, EmptyNameIsRefused) {
+  pr_set_print_file(dir_, "");
+  user_->answer({"\"2\"", "F1", "F2"});
+  set_print_destination();
+  EXPECT_EQ(user_->waits[2], "Must enter a file name");
+  EXPECT_GE(user_->beeps(), 1);
+  EXPECT_EQ(pr_destination(), PrintDestinationKind::kPrinter);
+}
+
+// The path and name fields keep their widths (50 and 13), but the host path they make, here
+// through a drive letter that stands for a deep directory, is never cut.
+TEST_F(PrintDestinationTest, LongPrintPathIsNeverCut) {
+  std::string drive = dir_;
+  while (drive.size() < 70) drive += "deep/";
+  std::filesystem::create_directories(drive + "REPORTS/FAMILY");
+  ::setenv("QLN_DRIVE_P", drive.c_str(), 1);
+  const std::string path = "P:\\REPORTS\\FAMILY\\";
+  pr_set_print_file(path, "LONGNAME.PRN");
+  user_->answer({"\"2\"", "F1"});
+  set_print_destination();
+  ASSERT_EQ(pr_destination(), PrintDestinationKind::kDiskFile);
+  ASSERT_TRUE(pr_string("deep"));
+  pr_close_file();
+  const std::string host = drive + "REPORTS/FAMILY/LONGNAME.PRN";
+  ASSERT_GT(host.size(), 90u);
+  EXPECT_EQ(read_file(host), "deep");
+  EXPECT_EQ(pr_print_path(), path);
+}
+
+TEST_F(PrintDestinationTest, PrinterEntryClosesThePrintFile) {
+  print_to_disk("p.prn");
+  user_->answer({"\"1\""});
+  set_print_destination();
+  EXPECT_EQ(pr_destination(), PrintDestinationKind::kPrinter);
+  ASSERT_TRUE(pr_string("to printer"));
+  pr_end_job();
+  EXPECT_EQ(read_file(printer_), share_file("HP2.PRN") + "to printer");
+  EXPECT_EQ(read_file(dir_ + "p.prn"), "");
+  // The way back changes nothing.
+  user_->answer({"\"0\""});
+  set_print_destination();
+  EXPECT_EQ(pr_destination(), PrintDestinationKind::kPrinter);
+}

@@ -1,0 +1,313 @@
+#include "store/sort_engine.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "console/format.h"
+#include "console/menu.h"
+#include "console/screen.h"
+#include "store/heap_sort.h"
+#include "store/record_file.h"
+
+namespace {
+
+// Bytes of the block accounted for by each run written to merge.tmp.
+constexpr std::size_t kRunDescriptorSize = 20;
+// The largest single read of merge.tmp while a run's buffer is filled.
+constexpr std::size_t kMergeReadSize = 16192;
+// Runs are written to merge.tmp through a staging area of this size.
+constexpr std::size_t kRunWriteSize = 16384;
+// Progress and the break key are looked at every this many records.
+constexpr std::uint32_t kPollEvery = 10;
+
+// One run in merge.tmp and, during the merge, its buffer in the block (offsets into the block).
+struct Run {
+  std::int64_t next = 0;  // next byte of merge.tmp to read
+  std::int64_t stop = 0;  // end of the run in merge.tmp
+  std::size_t buffer = 0;
+  std::size_t capacity = 0;  // bytes of the buffer
+  std::size_t current = 0;
+  std::size_t end = 0;  // end of the valid data in the buffer
+};
+
+class SortEngine {
+ public:
+  SortEngine(const SortInput& input, const SortOutput& output, const SortCompare& compare,
+             std::uint32_t count, int record_size, std::string_view scratch_dir, bool quiet)
+      : input_(input),
+        output_(output),
+        compare_(compare),
+        count_(count),
+        size_(static_cast<std::size_t>(record_size)),
+        scratch_dir_(scratch_dir),
+        quiet_(quiet) {}
+  ~SortEngine() { cleanup(); }
+  SortEngine(const SortEngine&) = delete;
+  SortEngine& operator=(const SortEngine&) = delete;
+
+  bool run(std::size_t block_size);
+
+ private:
+  bool memory_suffices() const;
+  bool input_runs();
+  bool write_run(const std::uint32_t* offsets, std::size_t n);
+  bool output_memory(std::size_t n);
+  bool merge();
+  bool refill(Run& run);
+  bool poll_output();
+  void cleanup();
+  void fail_with(std::string_view text);
+  std::size_t room() const { return block_.size - kRunDescriptorSize * runs_.size(); }
+  std::uint8_t* at(std::size_t offset) { return block_.bytes() + offset; }
+
+  const SortInput& input_;
+  const SortOutput& output_;
+  const SortCompare& compare_;
+  std::uint32_t count_;
+  std::size_t size_;
+  std::string scratch_dir_;
+  bool quiet_;
+
+  WorkBlock block_;
+  std::uint32_t next_index_ = 1;
+  std::uint32_t accepted_ = 0;
+  std::uint32_t put_out_ = 0;
+  int merge_slot_ = kNoSlot;
+  bool merge_made_ = false;  // merge.tmp exists and must be deleted
+  std::int64_t merge_length_ = 0;
+  std::vector<Run> runs_;
+};
+
+// Simulates the runs before any input: every run takes a descriptor from the block, and the
+// merge needs one record of buffer per run besides the minimum.
+bool SortEngine::memory_suffices() const {
+  std::int64_t room = static_cast<std::int64_t>(block_.size);
+  std::int64_t left = count_;
+  std::int64_t runs = 0;
+  const auto size = static_cast<std::int64_t>(size_);
+  for (;;) {
+    std::int64_t per_run = room / (size + 4);
+    if (per_run >= left) break;
+    if (per_run == 0) return false;
+    left -= per_run;
+    room -= static_cast<std::int64_t>(kRunDescriptorSize);
+    ++runs;
+  }
+  return room / size >= runs + 1;
+}
+
+bool SortEngine::run(std::size_t block_size) {
+  if (size_ == 0) return false;
+  block_size = std::min<std::size_t>(block_size, std::numeric_limits<std::uint32_t>::max());
+  block_ = memory_obtain(block_size);
+  if (!block_ || block_.size <= kSortMinBlock) return false;
+  msg_clear();
+  if (!memory_suffices()) {
+    msg_wait("Not enough memory to perform sort.");
+    return false;
+  }
+  return input_runs();
+}
+
+bool SortEngine::input_runs() {
+  for (;;) {
+    const std::size_t room_now = room();
+    const std::size_t per_run = room_now / (size_ + 4);
+    if (room_now / size_ <= runs_.size() || per_run == 0) {
+      fail_with("Ran out of memory during sort.");
+      return false;
+    }
+    auto* offsets = block_.words.get();
+    const std::size_t records = 4 * per_run;
+    std::size_t n = 0;
+    while (n < per_run && next_index_ <= count_) {
+      const std::uint32_t index = next_index_++;
+      const std::size_t offset = records + n * size_;
+      if (input_(at(offset), index)) {
+        offsets[n++] = static_cast<std::uint32_t>(offset);
+        ++accepted_;
+      }
+      if (index % kPollEvery == 0) {
+        if (kbd_break_pressed()) return false;
+        if (!quiet_) {
+          msg_show(accepted_ == 0 ? std::string("Inputting records for sort...")
+                                  : str_printf("Inputting records for sort... %lu",
+                                               static_cast<unsigned long>(accepted_)));
+        }
+      }
+    }
+    if (!quiet_) msg_show(str_printf("Sorting %ld records...", static_cast<long>(accepted_)));
+    // Only the offsets move; equal records keep their input order.
+    std::uint8_t* base = block_.bytes();
+    std::stable_sort(offsets, offsets + n, [this, base](std::uint32_t a, std::uint32_t b) {
+      return compare_(base + a, base + b, static_cast<int>(size_)) < 0;
+    });
+    const bool input_done = next_index_ > count_;
+    if (merge_slot_ == kNoSlot && input_done) return output_memory(n);
+    if (!write_run(offsets, n)) return false;
+    if (input_done) return merge();
+  }
+}
+
+bool SortEngine::write_run(const std::uint32_t* offsets, std::size_t n) {
+  if (merge_slot_ == kNoSlot) {
+    upushdir(scratch_dir_);
+    merge_slot_ = ucreat(kMergeFileName, UF_RDWR);
+    upopdir();
+    if (merge_slot_ == kNoSlot) {
+      msg_clear();
+      return false;
+    }
+    merge_made_ = true;
+  }
+  const std::size_t limit = std::max(kRunWriteSize, size_);
+  std::vector<std::uint8_t> staging;
+  staging.reserve(limit);
+  auto flush = [this, &staging]() {
+    if (staging.empty()) return true;
+    std::int64_t put = uwrite(merge_slot_, staging);
+    if (put != static_cast<std::int64_t>(staging.size())) return false;
+    staging.clear();
+    return true;
+  };
+  const std::int64_t start = merge_length_;
+  for (std::size_t k = 0; k < n; ++k) {
+    if (staging.size() + size_ > limit && !flush()) {
+      fail_with("ERROR - OUT OF ROOM ON SCRATCH DISK ");
+      return false;
+    }
+    const std::uint8_t* record = at(offsets[k]);
+    staging.insert(staging.end(), record, record + size_);
+  }
+  if (!flush()) {
+    fail_with("ERROR - OUT OF ROOM ON SCRATCH DISK ");
+    return false;
+  }
+  merge_length_ += static_cast<std::int64_t>(n * size_);
+  runs_.push_back(Run{.next = start, .stop = merge_length_});
+  return true;
+}
+
+bool SortEngine::poll_output() {
+  ++put_out_;
+  if (put_out_ % kPollEvery != 0) return true;
+  if (kbd_break_pressed()) return false;
+  if (!quiet_) {
+    msg_show(str_printf("Outputting sorted records... %lu", static_cast<unsigned long>(put_out_)));
+  }
+  return true;
+}
+
+bool SortEngine::output_memory(std::size_t n) {
+  const auto* offsets = block_.words.get();
+  for (std::size_t k = 0; k < n; ++k) {
+    if (!output_(at(offsets[k]))) {
+      msg_clear();
+      return false;
+    }
+    if (!poll_output()) return false;
+  }
+  msg_clear();
+  return true;
+}
+
+bool SortEngine::refill(Run& run) {
+  const auto want = static_cast<std::size_t>(
+      std::min<std::int64_t>(static_cast<std::int64_t>(run.capacity), run.stop - run.next));
+  if (useek(merge_slot_, static_cast<std::int32_t>(run.next), 0) < 0) return false;
+  std::size_t got = 0;
+  while (got < want) {
+    const std::size_t chunk = std::min(kMergeReadSize, want - got);
+    std::int64_t read = uread(merge_slot_, std::span<std::uint8_t>(at(run.buffer + got), chunk));
+    if (read != static_cast<std::int64_t>(chunk)) return false;
+    got += chunk;
+  }
+  run.next += static_cast<std::int64_t>(want);
+  run.current = run.buffer;
+  run.end = run.buffer + want;
+  return true;
+}
+
+bool SortEngine::merge() {
+  // The block now holds the current minimum in its first record slot and one buffer per run.
+  const std::size_t slots = room() / size_;
+  if (slots < runs_.size() + 1) {
+    fail_with("Ran out of memory during sort.");
+    return false;
+  }
+  const std::size_t per_run = (slots - 1) / runs_.size();
+  for (std::size_t r = 0; r < runs_.size(); ++r) {
+    Run& run = runs_[r];
+    run.buffer = size_ * (1 + r * per_run);
+    run.capacity = per_run * size_;
+    if (!refill(run)) return false;
+  }
+  std::uint8_t* minimum = at(0);
+  auto has_record = [](const Run& run) { return run.current < run.end; };
+  auto advance = [this](Run& run) {
+    run.current += size_;
+    return run.current < run.end || run.next >= run.stop || refill(run);
+  };
+  const int size = static_cast<int>(size_);
+  for (;;) {
+    Run* best = nullptr;
+    for (Run& run : runs_) {
+      if (!has_record(run)) continue;
+      // Only a strictly lower record displaces an earlier run's: equal records leave in run
+      // order, which is input order.
+      if (best == nullptr || compare_(at(run.current), at(best->current), size) < 0) best = &run;
+    }
+    if (best == nullptr) break;
+    std::memcpy(minimum, at(best->current), size_);
+    do {
+      if (!output_(at(best->current))) return false;
+      if (!poll_output()) return false;
+      if (!advance(*best)) return false;
+    } while (has_record(*best) && compare_(at(best->current), minimum, size) == 0);
+  }
+  return true;
+}
+
+void SortEngine::fail_with(std::string_view text) {
+  msg_wait(text);
+  cleanup();
+}
+
+// Closes and deletes merge.tmp if this sort made it, and clears the message line.
+void SortEngine::cleanup() {
+  if (merge_slot_ != kNoSlot) {
+    uclose(merge_slot_);
+    merge_slot_ = kNoSlot;
+  }
+  if (merge_made_) {
+    merge_made_ = false;
+    upushdir(scratch_dir_);
+    (void)uunlink(kMergeFileName);
+    upopdir();
+  }
+  msg_clear();
+}
+
+}  // namespace
+
+bool sort_run(const SortInput& input, const SortOutput& output, const SortCompare& compare,
+              std::uint32_t count, int record_size, std::string_view scratch_dir, bool quiet,
+              std::size_t block_size) {
+  if (record_size <= 0) return false;
+  SortEngine engine(input, output, compare, count, record_size, scratch_dir, quiet);
+  return engine.run(block_size);
+}
+
+int sort_compare_nocase(const std::uint8_t* a, const std::uint8_t* b, int record_size) {
+  auto fold = [](std::uint8_t c) {
+    return c >= 'a' && c <= 'z' ? static_cast<std::uint8_t>(c - ('a' - 'A')) : c;
+  };
+  for (int i = 0; i < record_size; ++i) {
+    const int d = fold(a[i]) - fold(b[i]);
+    if (d != 0) return d;
+  }
+  return 0;
+}
