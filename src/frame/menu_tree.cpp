@@ -4,6 +4,7 @@
 
 #include "console/menu.h"
 #include "frame/config_block.h"
+#include "maintain/record_screens.h"
 #include "print/print_destination.h"
 #include "store/create_data.h"
 #include "store/record_file.h"
@@ -62,8 +63,8 @@ constexpr MenuEntry kFamilyStructureMenu[] = {
 void family_structure_menu() { run_menu(kFamilyStructureMenu, "MODIFY FAMILY STRUCTURE MENU", 9); }
 
 constexpr MenuEntry kModifyDataMenu[] = {
-    {.title = "Modify Individual Information", .handler = &feature_not_available},
-    {.title = "Modify Marriage Information", .handler = &feature_not_available},
+    {.title = "Modify Individual Information", .handler = &modify_individual_menu},
+    {.title = "Modify Marriage Information", .handler = &modify_marriage_menu},
     {.title = "Modify Family Structure", .handler = &family_structure_menu},
     {.title = "Return to Main Menu"},
     {.title = nullptr},
