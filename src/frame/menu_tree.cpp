@@ -5,10 +5,12 @@
 #include "console/menu.h"
 #include "frame/config_block.h"
 #include "lists/sorted_lists.h"
+#include "maintain/record_screens.h"
 #include "print/print_destination.h"
 #include "store/create_data.h"
 #include "store/record_file.h"
 #include "store/records.h"
+#include "store/title_screens.h"
 
 void feature_not_available() { msg_wait("This feature is not yet available."); }
 
@@ -62,8 +64,8 @@ constexpr MenuEntry kFamilyStructureMenu[] = {
 void family_structure_menu() { run_menu(kFamilyStructureMenu, "MODIFY FAMILY STRUCTURE MENU", 9); }
 
 constexpr MenuEntry kModifyDataMenu[] = {
-    {.title = "Modify Individual Information", .handler = &feature_not_available},
-    {.title = "Modify Marriage Information", .handler = &feature_not_available},
+    {.title = "Modify Individual Information", .handler = &modify_individual_menu},
+    {.title = "Modify Marriage Information", .handler = &modify_marriage_menu},
     {.title = "Modify Family Structure", .handler = &family_structure_menu},
     {.title = "Return to Main Menu"},
     {.title = nullptr},
@@ -192,8 +194,8 @@ constexpr MenuEntry kFactsFunMenu[] = {
 
 constexpr MenuEntry kSystemUtilitiesMenu[] = {
     {.title = "Create Kinvault Data Files", .handler = &create_data_set},
-    {.title = "Add/Change Patron Name and Address", .handler = &feature_not_available},
-    {.title = "Add/Change Printed Reports Title", .handler = &feature_not_available},
+    {.title = "Add/Change Patron Name and Address", .handler = &edit_patron},
+    {.title = "Add/Change Printed Reports Title", .handler = &edit_start_numbers},
     {.title = "Temporarily Change Configuration", .handler = &feature_not_available},
     {.title = "Statistics", .handler = &feature_not_available},
     {.title = "Return to Main Menu"},

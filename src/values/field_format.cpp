@@ -9,6 +9,7 @@
 #include "console/line_editor.h"
 #include "console/screen.h"
 #include "frame/config_block.h"
+#include "store/name_dictionary.h"
 #include "store/records.h"
 #include "values/date.h"
 
@@ -96,6 +97,40 @@ std::string date_text_of(const std::uint8_t* packed, int size, bool with_alt_yea
 std::string date_parse_into(std::string_view text, std::uint8_t* out, int kind) {
   return date_parse(text, std::span<std::uint8_t>(out, kind == kDateKindEvent ? 4 : 3), kind);
 }
+
+// The suffix names carry when the configuration asks for numbers on names: the RIN, or the ID
+// number without its trailing blanks when ID numbers are chosen instead.
+std::string name_suffix(const IndividualBuffer& buffer) {
+  if (buffer.number == kNoRecord) return {};
+  if (config().flag(cfg::kPrintIdNumbers)) {
+    std::string id = buffer.record.id_number();
+    while (!id.empty() && id.back() == ' ') id.pop_back();
+    return str_printf("-%s", id);
+  }
+  if (config().flag(cfg::kPrintRins)) {
+    return str_printf("-%ld", static_cast<long>(buffer.number) + first_rin() - 1);
+  }
+  return {};
+}
+
+std::size_t row_width(int width) { return static_cast<std::size_t>(std::max(width, 0)); }
+
+// Shows two rows at the cursor, the second one row below the first, each over `width` cells.
+void show_two_rows(const TwoRows& rows, int width) {
+  const int row = scr_row();
+  const int col = scr_col();
+  scr_putn(rows.first, width);
+  scr_goto(row + 1, col);
+  scr_putn(rows.second, width);
+}
+
+EventData event_at(const void* value) {
+  return event_decode(
+      std::span<const std::uint8_t>(static_cast<const std::uint8_t*>(value), event_layout::kSize),
+      0);
+}
+
+constexpr std::string_view kQualifierWords[] = {"", "AFTER", "BEFORE", "ABOUT"};
 
 }  // namespace
 
@@ -244,9 +279,124 @@ void frame_display(const void* value, int width) {
   draw_frame(width, top, left, top + height - 1, left + frame_width - 1, false);
 }
 
+std::string list_name(const IndividualBuffer& buffer, int width) {
+  const IndividualRecord& r = buffer.record;
+  const std::array<std::uint16_t, 5> numbers = {r.surname(), r.given1(), r.given2(), r.given3(),
+                                                r.title()};
+  std::array<std::string, 5> texts;
+  (void)name_texts(texts, numbers);  // a text that cannot be read stays empty
+  const std::array<NamePart, 5> table = {
+      {{texts[0], ','}, {texts[1], ' '}, {texts[2], ' '}, {texts[3], ' '}, {texts[4], 0}}};
+  constexpr std::array<std::uint8_t, 5> kListNamePriority = {1, 2, 3, 4, 5};
+  return name_format(width, kListNamePriority, table, name_suffix(buffer));
+}
+
+std::string list_name_of_entry(std::span<const std::uint8_t> entry, int width) {
+  IndividualBuffer buffer;
+  buffer.number = get_u16le(entry.data());
+  buffer.record.set_surname(get_u16le(entry.data() + 2));
+  buffer.record.set_given1(get_u16le(entry.data() + 4));
+  buffer.record.set_given2(get_u16le(entry.data() + 6));
+  buffer.record.set_given3(get_u16le(entry.data() + 8));
+  buffer.record.set_title(get_u16le(entry.data() + 10));
+  return list_name(buffer, width);
+}
+
+void list_name_display(const void* value, int width) {
+  if (value == nullptr) {
+    scr_putn("", width);
+    return;
+  }
+  scr_putn(list_name(*static_cast<const IndividualBuffer*>(value), width), width);
+}
+
+std::string dashed_name_text(const IndividualBuffer& buffer, int width) {
+  std::string text = person_name(buffer, width);
+  if (text.size() < row_width(width)) text.resize(row_width(width), '-');
+  return text;
+}
+
+void dashed_name_display(const void* value, int width) {
+  if (value == nullptr) {
+    scr_putn("", width);
+    return;
+  }
+  scr_putn(dashed_name_text(*static_cast<const IndividualBuffer*>(value), width), width);
+}
+
+TwoRows wrap_two_rows(std::string_view text, int width) {
+  const std::size_t w = row_width(width);
+  if (text.size() <= w) return {std::string(text), {}};
+  std::size_t first_end = w;  // the first row is text[0, first_end)
+  std::size_t second_start = w;
+  const std::size_t blank = text.rfind(' ', w);
+  if (blank != std::string_view::npos && blank > 0) {
+    first_end = blank;
+    second_start = blank + 1;
+  } else if (w > 0) {
+    const std::size_t comma = text.rfind(',', w - 1);
+    if (comma != std::string_view::npos) first_end = second_start = comma + 1;
+  }
+  return {std::string(text.substr(0, first_end)), std::string(text.substr(second_start, w))};
+}
+
+TwoRows place_two_rows(const EventData& event, int width) {
+  return wrap_two_rows(place_text(event, 2 * std::max(width, 0)), width);
+}
+
+void place_two_rows_display(const void* value, int width) {
+  show_two_rows(value != nullptr ? place_two_rows(event_at(value), width) : TwoRows{}, width);
+}
+
+TwoRows place_line_rows(const EventData& event) {
+  const std::string text = place_text(event, kPlaceLineMax);
+  constexpr auto kFirst = static_cast<std::size_t>(kPlaceLineFirstRow);
+  if (text.size() <= kFirst) return {text, {}};
+  const std::size_t comma = text.rfind(',', kFirst - 1);
+  const std::size_t split = comma != std::string::npos ? comma + 1 : kFirst;
+  return {text.substr(0, split), text.substr(split)};
+}
+
+void place_line_display(const void* value, int width) {
+  show_two_rows(value != nullptr ? place_line_rows(event_at(value)) : TwoRows{}, width);
+}
+
+TwoRows date_two_rows(std::span<const std::uint8_t> date, int width) {
+  if (date_is_empty(date)) return {};
+  const std::size_t w = row_width(width);
+  DateParts parts = date_unpack(date);
+  const std::uint8_t qualifier = date_status(date) != 0 ? kQualifierNone : parts.qualifier;
+  // The first row is the date without its qualifier, as wide as a day, month and year take.
+  parts.qualifier = kQualifierNone;
+  const PackedDate plain = date_pack(parts);
+  std::string first = date_format(plain, std::clamp(width, 0, 15) + 1, false);
+  std::string second(kQualifierWords[qualifier & 3]);
+  const int offset = date_alt_year_offset(date);
+  if (parts.year != 0 && offset != 0 && date_status(date) == 0) {
+    if (!second.empty()) second += ' ';
+    second += str_printf("/%d", parts.year + offset);
+  }
+  if (first.size() > w) first.resize(w);
+  if (second.size() > w) second.resize(w);
+  return {first, second};
+}
+
+void date_two_rows_display(const void* value, int width) {
+  show_two_rows(value != nullptr ? date_two_rows(std::span<const std::uint8_t>(
+                                                     static_cast<const std::uint8_t*>(value), 4),
+                                                 width)
+                                 : TwoRows{},
+                width);
+}
+
 void field_format_register_types() {
   form_set_date_hooks(&date_text_of, &date_parse_into);
+  field_type_register(kFieldDashedName, &dashed_name_display, nullptr);
   field_type_register(kFieldMarriageSummary, &marriage_summary_display, nullptr);
+  field_type_register(kFieldPlaceWrapped, &place_two_rows_display, nullptr);
+  field_type_register(kFieldPlaceLine, &place_line_display, nullptr);
+  field_type_register(kFieldDateTwoRows, &date_two_rows_display, nullptr);
+  field_type_register(kFieldListName, &list_name_display, nullptr);
   field_type_register(kFieldRin, &rin_display, nullptr);
   field_type_register(kFieldMrin, &mrin_display, nullptr);
   field_type_register(kFieldLong, &long_display, &long_edit);

@@ -1,6 +1,7 @@
 // Field formats: the small display and entry kinds of the forms engine that show record
-// numbers as RINs and MRINs, 32-bit and 8-bit numbers, marriage summaries and frames, and the
-// frame drawing that help screens and browsers use too.
+// numbers as RINs and MRINs, 32-bit and 8-bit numbers, marriage summaries, names in list form
+// and padded with dashes, places and dates over two rows, and frames, and the frame drawing
+// that help screens and browsers use too.
 //
 // RINs and MRINs are record numbers shifted by the data disk's starting numbers (RIN = record
 // number + start_rin - 1), which the record store keeps (store/records.h).
@@ -11,13 +12,18 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "console/keys.h"
+#include "store/records.h"
 
-// Registers kinds 17 (marriage summary), 23 (RIN), 24 (MRIN), 25 (32-bit number), 30 (frame)
-// and 32 (small number) in the FieldType table, and puts the date module behind the forms
-// engine's date hooks (the date kinds of console/field_types.h show and parse through them).
+// Registers kinds 16 (dashed person name), 17 (marriage summary), 19 (place over two rows), 20
+// (long place line over two rows), 21 (date over two rows), 22 (list name), 23 (RIN), 24
+// (MRIN), 25 (32-bit number), 30 (frame) and 32 (small number) in the FieldType table, and puts
+// the date module behind the forms engine's date hooks (the date kinds of
+// console/field_types.h show and parse through them).
 void field_format_register_types();
 
 // RINs and MRINs
@@ -72,3 +78,52 @@ void draw_frame(int style, int top, int left, int bottom, int right, bool clear)
 // the low byte of the 16-bit value (both counting the frame's own rows and columns); the field
 // width is the style.
 void frame_display(const void* value, int width);
+
+// Names
+// The list name of an individual (the alphabetic index sorts by it): surname, ',' and the given
+// names and title joined by spaces ("Smith,John Henry"; "Smith" without given names), room
+// handed out in that order, in at most `width` characters. The surname is in capitals when the
+// configuration asks for capital surnames. When the configuration asks for numbers on names and
+// the buffer holds a record, "-%ld" with the RIN is appended, or "-%s" with the ID number
+// (trailing blanks removed) when ID numbers are chosen instead.
+[[nodiscard]] std::string list_name(const IndividualBuffer& buffer, int width);
+// The same from an alphabetic-index entry, laid out as the first 12 bytes of an individual
+// buffer: the record number, then surname, given1, given2, given3 and title (16 bits each).
+// REQUIRES: entry.size() >= 12.
+[[nodiscard]] std::string list_name_of_entry(std::span<const std::uint8_t> entry, int width);
+// Kind 22: `value` is an IndividualBuffer.
+void list_name_display(const void* value, int width);
+// Kind 16: the person name (store/name_dictionary.h person_name) of the IndividualBuffer at
+// `value`, the rest of the field filled with '-' instead of blanks.
+[[nodiscard]] std::string dashed_name_text(const IndividualBuffer& buffer, int width);
+void dashed_name_display(const void* value, int width);
+
+// Texts over two rows
+struct TwoRows {
+  std::string first;
+  std::string second;
+  bool operator==(const TwoRows&) const = default;
+};
+// A text that does not fit one row of `width` characters is broken at the last blank that
+// leaves at most `width` characters on the first row (the blank itself is dropped); without
+// such a blank after the last comma that does, else after `width` characters. The second row is
+// cut to `width`.
+[[nodiscard]] TwoRows wrap_two_rows(std::string_view text, int width);
+// Kind 19: the place of the event (12 bytes) at `value`, joined in up to two rows' worth of
+// characters and wrapped as wrap_two_rows does; the second row goes below the first.
+[[nodiscard]] TwoRows place_two_rows(const EventData& event, int width);
+void place_two_rows_display(const void* value, int width);
+// Kind 20: the place of the event at `value` in up to 75 characters. When longer than 33 the
+// first row ends after the last comma among its first 33 characters (after 33 without one) and
+// the rest is the second row. Each row is written over `width` cells (0: as long as its text).
+inline constexpr int kPlaceLineMax = 75;
+inline constexpr int kPlaceLineFirstRow = 33;
+[[nodiscard]] TwoRows place_line_rows(const EventData& event);
+void place_line_display(const void* value, int width);
+// Kind 21: the event date (the packed date and its second-year byte) at `value` in the compact
+// form on the first row (day, three-letter month and year; a status word as itself) and, on the
+// second row, the qualifier word ("AFTER", "BEFORE", "ABOUT") and "/" with the second year of a
+// double-dated year. Each row at most `width` characters.
+// REQUIRES: date.size() >= 4.
+[[nodiscard]] TwoRows date_two_rows(std::span<const std::uint8_t> date, int width);
+void date_two_rows_display(const void* value, int width);

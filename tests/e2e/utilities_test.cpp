@@ -1,0 +1,97 @@
+// System Utilities > "Add/Change Patron Name and Address" and "Add/Change Printed Reports Title"
+// through the whole program.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "store/records.h"
+#include "testing/program_session.h"
+#include "testing/test_support.h"
+
+namespace {
+
+std::string contents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+std::string pad(int col, const std::string& text) { return std::string(col, ' ') + text; }
+
+std::string le32(std::uint32_t v) {
+  std::string s(4, '\0');
+  for (int i = 0; i < 4; ++i) s[i] = static_cast<char>(v >> (8 * i));
+  return s;
+}
+
+// A fresh data set with `individuals` individuals in a directory of its own, made current.
+std::string data_set(int individuals) {
+  std::string dir = test_make_temp_dir();
+  EXPECT_EQ(chdir(dir.c_str()), 0);
+  EXPECT_TRUE(data_files_create());
+  for (int i = 1; i <= individuals; ++i) {
+    EXPECT_TRUE(indiv_write(IndividualBuffer{}, static_cast<RecordNumber>(i)));
+  }
+  data_close_all();
+  return dir;
+}
+
+}  // namespace
+
+TEST(Utilities, PatronNameAndAddress) {
+  ProgramSession s({"qln"}, data_set(0));
+  s.keys("ENTER \"8\" \"2\"");
+  EXPECT_EQ(s.row(6), pad(27, "PATRON NAME AND ADDRESS"));
+  EXPECT_EQ(s.row(11), pad(12, "Patron Name:"));
+  EXPECT_EQ(s.row(17), pad(18, "Stake:"));
+  EXPECT_EQ(s.cursor_row(), 11);
+  EXPECT_EQ(s.cursor_col(), 25);
+
+  s.keys("\"Jane Smith\" ENTER \"1 High St\" F1");
+  EXPECT_NE(s.screen().find("SYSTEM UTILITIES MENU"), std::string::npos);
+  const std::string patron = contents(s.dir() + "/namadd2.dat").substr(224);
+  EXPECT_EQ(patron.substr(0, 41), std::string("Jane Smith") + std::string(31, '\0'));
+  EXPECT_EQ(patron.substr(41, 41), std::string("1 High St") + std::string(32, '\0'));
+  EXPECT_EQ(patron.substr(82), std::string(224 - 82, '\0'));
+
+  // Shown again as saved; a quit after changes asks and keeps the file.
+  s.keys("\"2\"");
+  EXPECT_EQ(s.row(11), pad(12, "Patron Name: Jane Smith"));
+  s.keys("\"Lost\" F2");
+  EXPECT_EQ(s.row(22), "Are you sure? (Y/N)");
+  s.keys("\"Y\"");
+  EXPECT_NE(s.screen().find("SYSTEM UTILITIES MENU"), std::string::npos);
+  EXPECT_EQ(contents(s.dir() + "/namadd2.dat").substr(224), patron);
+}
+
+TEST(Utilities, PrintedReportsTitleAndStartingNumbers) {
+  ProgramSession s({"qln"}, data_set(10));
+  s.keys("ENTER \"8\" \"3\"");
+  EXPECT_EQ(s.row(6), pad(29, "PRINTED REPORTS TITLE"));
+  EXPECT_EQ(s.row(13), pad(10, "Beginning RIN: 1"));
+  EXPECT_EQ(s.cursor_row(), 10);
+
+  s.keys("\"FAMILY OF JOHN SMITH\" ENTER \"2\" ENTER \"99995\" F1");
+  EXPECT_EQ(s.row(22), "The maximum starting RIN is 99990.");
+  EXPECT_NE(s.screen().find("PRINTED REPORTS TITLE"), std::string::npos);
+
+  s.keys("ENTER ENTER F10 \"1000\" ENTER \"20\" F1");
+  EXPECT_NE(s.screen().find("SYSTEM UTILITIES MENU"), std::string::npos);
+  EXPECT_EQ(contents(s.dir() + "/reptitl2.dat").substr(92), std::string("FAMILY OF JOHN SMITH") +
+                                                                std::string(60, '\0') + le32(2) +
+                                                                le32(1000) + le32(20));
+  EXPECT_EQ(start_rin, 1000u);  // in force at once
+  EXPECT_EQ(start_mrin, 20u);
+
+  s.keys("\"3\"");
+  EXPECT_EQ(s.row(10), "FAMILY OF JOHN SMITH");
+  EXPECT_EQ(s.row(12), pad(12, "Disk Number: 2"));
+  EXPECT_EQ(s.row(13), pad(10, "Beginning RIN: 1000"));
+  s.keys("F2 \"Y\" \"0\" \"0\" ENTER");
+  EXPECT_TRUE(s.ended());
+  EXPECT_EQ(s.exit_code(), 0);
+}
