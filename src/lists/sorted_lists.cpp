@@ -15,11 +15,13 @@
 #include "frame/config_block.h"
 #include "frame/menu_tree.h"
 #include "lists/report_start.h"
-#include "lists/pending_deps.h"
+#include "maintain/family_walk.h"
+#include "maintain/identify.h"
 #include "print/page_control.h"
 #include "store/bytes.h"
 #include "store/name_dictionary.h"
 #include "store/sort_engine.h"
+#include "store/title_file.h"
 #include "values/date.h"
 #include "values/field_format.h"
 
@@ -110,7 +112,7 @@ std::string scratch_dir() { return config().text(cfg::kScratchPath); }
 bool list_begin(std::string_view subtitle, std::string_view heading1,
                 std::string_view heading2) {
   if (!report_start() || !pr_begin()) return false;
-  return pr_start(report_start_title(), subtitle, heading1, heading2, 1, 1);
+  return pr_start(report_title(), subtitle, heading1, heading2, 1, 1);
 }
 
 // ---- Starting numbers ----
@@ -120,7 +122,7 @@ struct StartQuestion {
   int column;
   KeyCode (*entry)(long* value, int width);
   const char* range_text;
-  std::uint32_t* first_number;  // start_rin or start_mrin
+  std::uint32_t (*shown)(RecordNumber n);  // rin_of or mrin_of
 };
 
 const StartQuestion kRinStart = {
@@ -128,14 +130,14 @@ const StartQuestion kRinStart = {
     .column = 64,
     .entry = &rin_entry,
     .range_text = "RIN's must be between %ld and %ld.",
-    .first_number = &start_rin,
+    .shown = &rin_of,
 };
 const StartQuestion kMrinStart = {
     .prompt = "Which MRIN do you want to start with? (Default is first record)",
     .column = 65,
     .entry = &mrin_entry,
     .range_text = "MRIN's must be between %ld and %ld.",
-    .first_number = &start_mrin,
+    .shown = &mrin_of,
 };
 
 // The record number the list starts at (an empty answer, or a number below the disk's first
@@ -148,10 +150,10 @@ RecordNumber ask_start(const StartQuestion& q, std::uint32_t count) {
   msg_clear();
   if (record == 0) record = 1;
   if (record > static_cast<long>(count)) {
-    const long first = std::max<long>(*q.first_number, 1);
     attr_normal();
     scr_goto(20, 0);
-    scr_puts(str_printf(q.range_text, first, first + static_cast<long>(count) - 1));
+    scr_printf(q.range_text, static_cast<long>(q.shown(1)),
+               static_cast<long>(q.shown(static_cast<RecordNumber>(count))));
     msg_wait("");
     return kNoRecord;
   }
