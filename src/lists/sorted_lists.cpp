@@ -86,22 +86,21 @@ bool later_spouses(const IndividualBuffer& person, Line line) {
   if (person.record.own_marriage() == kNoRecord) return true;
   bool first_seen = false;
   bool refused = false;
-  (void)walk_marriages(person.number, person.record.own_marriage(),
-                       [&](const MarriageBuffer& m) {
-                         const RecordNumber spouse = marriage_spouse(m.record, person.number);
-                         if (spouse == kNoRecord) return true;
-                         if (!first_seen) {
-                           first_seen = true;
-                           return true;
-                         }
-                         IndividualBuffer other;
-                         if (!indiv_read(other, spouse) || other.record.deleted()) return true;
-                         if (!line(other)) {
-                           refused = true;
-                           return false;
-                         }
-                         return true;
-                       });
+  (void)walk_marriages(person.number, person.record.own_marriage(), [&](const MarriageBuffer& m) {
+    const RecordNumber spouse = marriage_spouse(m.record, person.number);
+    if (spouse == kNoRecord) return true;
+    if (!first_seen) {
+      first_seen = true;
+      return true;
+    }
+    IndividualBuffer other;
+    if (!indiv_read(other, spouse) || other.record.deleted()) return true;
+    if (!line(other)) {
+      refused = true;
+      return false;
+    }
+    return true;
+  });
   return !refused;
 }
 
@@ -109,8 +108,7 @@ std::string scratch_dir() { return config().text(cfg::kScratchPath); }
 
 // The common start of every list after its records were counted: the title, the page image,
 // the paper question and the first page heading.
-bool list_begin(std::string_view subtitle, std::string_view heading1,
-                std::string_view heading2) {
+bool list_begin(std::string_view subtitle, std::string_view heading1, std::string_view heading2) {
   if (!report_start() || !pr_begin()) return false;
   return pr_start(report_title(), subtitle, heading1, heading2, 1, 1);
 }
@@ -413,9 +411,9 @@ class PlaceOutput {
     PlaceLine line{};
     const PlaceEvent* e = place_event_of(static_cast<char>(bytes[place_sort_layout::kEvent]));
     set_text(line.event, e != nullptr ? e->abbreviation : "");
-    set_text(line.date,
-             date_column(bytes.subspan(place_sort_layout::kDate, place_sort_layout::kDateWidth),
-                         17));
+    set_text(
+        line.date,
+        date_column(bytes.subspan(place_sort_layout::kDate, place_sort_layout::kDateWidth), 17));
     set_text(line.rin, rin_text(get_u16le(bytes, place_sort_layout::kRecordNumber)));
     set_text(line.name,
              get_text(bytes, place_sort_layout::kListName, place_sort_layout::kListNameWidth));
@@ -491,8 +489,8 @@ NameSortRecord name_sort_record(const IndividualBuffer& person) {
 }
 
 bool id_sort_record(const IndividualBuffer& person, IdSortRecord* out) {
-  const auto id = person.record.bytes().subspan(indiv_layout::kIdNumber,
-                                                indiv_layout::kIdNumberWidth);
+  const auto id =
+      person.record.bytes().subspan(indiv_layout::kIdNumber, indiv_layout::kIdNumberWidth);
   if (id[0] < ' ') return false;
   if (std::all_of(id.begin(), id.end(), [](std::uint8_t b) { return b == ' '; })) return false;
   out->fill(0);
@@ -570,9 +568,8 @@ void sorted_list_mrin() {
 void sorted_list_name() {
   const std::uint32_t count = count_individuals();
   if (count == 0) return;
-  if (!list_begin(
-          "NAME SORTED LIST", "                                  Br/Ch Dt/Bu Parent",
-          "Name                        RIN   Year  Year  MRIN   Spouse or *Father Name")) {
+  if (!list_begin("NAME SORTED LIST", "                                  Br/Ch Dt/Bu Parent",
+                  "Name                        RIN   Year  Year  MRIN   Spouse or *Father Name")) {
     return;
   }
   bool sorted;
@@ -613,9 +610,8 @@ void sorted_list_place() {
 void sorted_list_id_number() {
   const std::uint32_t count = count_individuals();
   if (count == 0) return;
-  if (!list_begin(
-          "ID NUMBER SORTED LIST", "",
-          "ID No.     Name                                                 Birth Date")) {
+  if (!list_begin("ID NUMBER SORTED LIST", "",
+                  "ID No.     Name                                                 Birth Date")) {
     return;
   }
   bool sorted;

@@ -48,10 +48,8 @@ struct ListCase {
   const char* golden;
 };
 constexpr ListCase kLists[] = {
-    {"RIN", "\"1\" ENTER", "sorted_list_rin.prn"},
-    {"MRIN", "\"2\" ENTER", "sorted_list_mrin.prn"},
-    {"Name", "\"3\"", "sorted_list_name.prn"},
-    {"Place", "\"4\"", "sorted_list_place.prn"},
+    {"RIN", "\"1\" ENTER", "sorted_list_rin.prn"}, {"MRIN", "\"2\" ENTER", "sorted_list_mrin.prn"},
+    {"Name", "\"3\"", "sorted_list_name.prn"},     {"Place", "\"4\"", "sorted_list_place.prn"},
     {"ID Number", "\"5\"", "sorted_list_id.prn"},
 };
 
@@ -122,7 +120,8 @@ TEST_F(SortedListsTest, ScreenShowsThePagesAndWaits) {
   // The pages scrolled past; the end of the last one, its closing double rule (code 0xFC of
   // the configuration), stays while the job waits for Return.
   const std::string screen = s.screen();
-  EXPECT_NE(screen.find("\u207F\u207F\u207F\u207F\u207F\u207F\u207F\u207F"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("\u207F\u207F\u207F\u207F\u207F\u207F\u207F\u207F"), std::string::npos)
+      << screen;
   EXPECT_EQ(screen.find("SORTED LISTS MENU"), std::string::npos) << screen;
   EXPECT_EQ(s.row(22), " Press <Return>");
   s.keys("ENTER");
