@@ -601,7 +601,7 @@ void sorted_list_place() {
     // Four calls for every individual: each event of every person gets its call.
     sorted = sort_run([&in](std::uint8_t* dest, std::uint32_t) { return in.next(dest); },
                       [&out](const std::uint8_t* record) { return out.next(record); },
-                      &place_sort_compare, count * kPlaceEventCount,
+                      &place_sort_compare, static_cast<std::uint32_t>(count * kPlaceEventCount),
                       static_cast<int>(place_sort_layout::kSize), scratch_dir(), false);
   }
   if (sorted) (void)pr_finish(true);
