@@ -355,4 +355,21 @@ TEST_F(SortedListsTest, DeletedRecordsAreSkippedQuietly) {
   EXPECT_TRUE(store_messages().empty()) << store_messages().front();
 }
 
+// Every individual has its four input calls, however many there are: on a file of more than
+// 16,383 people the events of the last ones are listed too.
+TEST_F(SortedListsTest, PlaceListReachesTheLastOfManyPeople) {
+  constexpr std::uint32_t kPeople = 16400;
+  IndividualBuffer p;
+  p.record.set_surname(name_add("Page"));
+  p.record.set_sex('M');
+  for (std::uint32_t n = 1; n <= kPeople; ++n) {
+    p.number = static_cast<RecordNumber>(n);
+    if (n == kPeople) p.record.set_burial(event(1900, {"York"}));
+    ASSERT_TRUE(indiv_write(p, p.number));
+  }
+  const std::vector<std::string> rows = print(&sorted_list_place);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[1], "York");
+  EXPECT_EQ(rows[2], "     Bur         1900      16400 Page");
+}
 }  // namespace
