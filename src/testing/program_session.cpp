@@ -4,8 +4,12 @@
 
 #include <unistd.h>
 
+#include "console/mouse.h"
+#include "console/screen.h"
+#include "frame/config_block.h"
 #include "frame/program.h"
 #include "platform/device_error.h"
+#include "platform/file.h"
 #include "testing/test_support.h"
 
 ProgramSession::ProgramSession(std::vector<std::string> args, std::string dir)
@@ -44,6 +48,11 @@ ProgramSession::ProgramSession(std::vector<std::string> args, std::string dir)
 ProgramSession::~ProgramSession() {
   end_input();
   if (thread_.joinable()) thread_.join();
+  // The next session in this process starts from the delivered state.
+  config_reset();
+  console_reset();
+  mouse_reset();
+  file_faults_clear();
 }
 
 void ProgramSession::wait_for_program(std::unique_lock<std::mutex>& lock) {
