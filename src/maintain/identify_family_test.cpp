@@ -86,6 +86,15 @@ TEST_F(IdentifyFamilyTest, FamilyDisplayAndConfirmation) {
 
   con_.keys("\"1\" ENTER \"N\"");
   EXPECT_FALSE(found(family_by_mrin));
+
+  // The gathering reads into buffers of its own.
+  marriage_work = {};
+  individual_work = {};
+  current_mrin = 1;
+  EXPECT_TRUE(runs([] { (void)show_family(); }));
+  EXPECT_EQ(marriage_work.number, kNoRecord);
+  EXPECT_EQ(marriage_work.record, MarriageRecord{});
+  EXPECT_EQ(individual_work.record, IndividualRecord{});
 }
 
 TEST_F(IdentifyFamilyTest, ChildrenArePagedTenAtATime) {

@@ -85,9 +85,12 @@ TEST_F(IdentifyTest, ByRinShowsTheCandidateWithSpouseOrFather) {
   EXPECT_EQ(individual_work.record, read_person(3).record);
   data_close_all();
 
+  // A candidate turned down leaves the work buffer as it was.
   con_.keys("\"101\" ENTER \"N\"");
   EXPECT_EQ(by_rin(), kNoRecord);
   EXPECT_EQ(current_rin, kNoRecord);
+  EXPECT_EQ(individual_work.number, 3);
+  EXPECT_EQ(individual_work.record, read_person(3).record);
 }
 
 TEST_F(IdentifyTest, ByRinRefusesTheWrongSexAndDeletedRecords) {

@@ -6,6 +6,7 @@
 #include "console/form_hooks.h"
 #include "maintain/identify_family.h"
 #include "maintain/maintain_test_fixture.h"
+#include "platform/file.h"
 
 namespace {
 
@@ -198,6 +199,48 @@ TEST_F(RecordScreensTest, QuitOfANewIndividualGivesItsRinBack) {
   // The next new individual gets the same RIN.
   con_.keys("\"F\" ENTER \"Jones\" F1");
   EXPECT_EQ(edit_new(), 2);
+  expect_sound();
+}
+
+TEST_F(RecordScreensTest, ANewIndividualThatCannotBeWrittenIsGivenBack) {
+  add_person({.surname = "Smith"});
+  // Reserving the record when the screen opens takes two writes (record and header); the save
+  // is the third.
+  file_fault_inject("indiv2.dat", FileOp::kWrite, 3, ENOSPC);
+  con_.keys("ENTER \"Smith\" F1 ENTER");
+  EXPECT_EQ(edit_new(), kNoRecord);
+  EXPECT_EQ(con_.keys_left(), 0u);  // the failure was shown and waited for Return
+  file_faults_clear();
+  EXPECT_EQ(current_rin, kNoRecord);
+  expect_sound();
+  EXPECT_EQ(indiv_alloc(), 2);
+}
+
+TEST_F(RecordScreensTest, ModifyIndividualFixesAMarriedPersonsSexByHisSide) {
+  // Spouses whose sex bytes are blank: the marriage tells husband from wife.
+  RecordNumber h = add_person({.surname = "Smith", .given = "John", .sex = ' '});
+  RecordNumber w = add_person({.surname = "Jones", .given = "Mary", .sex = 0});
+  add_family(h, w);
+  struct Case {
+    RecordNumber person;
+    const char* corner;
+    char sex;
+  };
+  for (Case c : {Case{h, "Husband", 'M'}, Case{w, "Wife", 'F'}}) {
+    SCOPED_TRACE(c.corner);
+    // Know RIN, the RIN, yes; the first field is the surname (the sex is fixed); save.
+    con_.keys("\"1\" \"" + std::to_string(c.person) + "\" ENTER \"Y\" F1");
+    EXPECT_TRUE(runs(modify_individual_menu));
+    EXPECT_EQ(row(0), at(28, "INDIVIDUAL DATA") + at(22, c.corner));
+    EXPECT_EQ(row(2).substr(0, 5), std::string("Sex:") + c.sex);
+    EXPECT_EQ(read_person(c.person).record.sex(), c.sex);
+  }
+  // An unmarried person's sex stays editable and the corner empty.
+  RecordNumber single = add_person({.surname = "Brown", .sex = ' '});
+  con_.keys("\"1\" \"" + std::to_string(single) + "\" ENTER \"Y\" \"F\" F1");
+  EXPECT_TRUE(runs(modify_individual_menu));
+  EXPECT_EQ(row(0), at(28, "INDIVIDUAL DATA"));
+  EXPECT_EQ(read_person(single).record.sex(), 'F');
   expect_sound();
 }
 
