@@ -1,7 +1,9 @@
 #include "lists/sorted_lists.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <span>

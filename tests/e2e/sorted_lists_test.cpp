@@ -53,7 +53,7 @@ constexpr ListCase kLists[] = {
     {"ID Number", "\"5\"", "sorted_list_id.prn"},
 };
 
-class SortedListsTest : public ::testing::Test {
+class SortedListsProgram : public ::testing::Test {
  protected:
   void SetUp() override {
     ::setenv("QLN_TODAY", "2026-01-02", 1);
@@ -88,7 +88,7 @@ class SortedListsTest : public ::testing::Test {
   std::string printer_;
 };
 
-TEST_F(SortedListsTest, EachListToDiskMatchesItsGoldenFile) {
+TEST_F(SortedListsProgram, EachListToDiskMatchesItsGoldenFile) {
   for (const ListCase& c : kLists) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove(dir_ + "/print.dat");
@@ -101,7 +101,7 @@ TEST_F(SortedListsTest, EachListToDiskMatchesItsGoldenFile) {
   }
 }
 
-TEST_F(SortedListsTest, TwoListsInARowAppendToTheDiskFile) {
+TEST_F(SortedListsProgram, TwoListsInARowAppendToTheDiskFile) {
   ProgramSession s({"qln"}, dir_);
   print_to_disk(s);
   s.keys("\"4\"");
@@ -113,7 +113,7 @@ TEST_F(SortedListsTest, TwoListsInARowAppendToTheDiskFile) {
   EXPECT_TRUE(print_file() == mrin + id);
 }
 
-TEST_F(SortedListsTest, ScreenShowsThePagesAndWaits) {
+TEST_F(SortedListsProgram, ScreenShowsThePagesAndWaits) {
   ProgramSession s({"qln"}, dir_);
   s.keys("ENTER \"6\" \"1\" \"3\"");
   s.keys("\"4\" \"2\" ENTER");  // MRIN list from the first record
@@ -128,7 +128,7 @@ TEST_F(SortedListsTest, ScreenShowsThePagesAndWaits) {
   EXPECT_NE(s.screen().find("SORTED LISTS MENU"), std::string::npos) << s.screen();
 }
 
-TEST_F(SortedListsTest, UnreachablePrinterAsksRetryOrFail) {
+TEST_F(SortedListsProgram, UnreachablePrinterAsksRetryOrFail) {
   const std::string nowhere = dir_ + "/no/such/printer";
   ::setenv("QLN_PRINTER", nowhere.c_str(), 1);
   ProgramSession s({"qln"}, dir_);
@@ -145,7 +145,7 @@ TEST_F(SortedListsTest, UnreachablePrinterAsksRetryOrFail) {
   EXPECT_FALSE(std::filesystem::exists(nowhere));
 }
 
-TEST_F(SortedListsTest, StartingRinPastTheLastRecordEndsTheList) {
+TEST_F(SortedListsProgram, StartingRinPastTheLastRecordEndsTheList) {
   ProgramSession s({"qln"}, dir_);
   print_to_disk(s);
   s.keys("\"4\" \"1\"");
