@@ -1,5 +1,7 @@
 #include "print/print_destination.h"
 
+#include <vector>
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -40,9 +42,26 @@ struct Destination {
   int saved_margin = 0;
   bool init_sent = false;
   bool sending_init = false;
+  // Bytes for the print file not yet written: a report goes out in large writes, at the end of
+  // every page at the latest, so a failure is still found on the page it happened on.
+  std::vector<std::uint8_t> file_pending;
 };
 
 Destination g;
+
+constexpr std::size_t kFileChunk = 64 * 1024;
+
+// Writes what is pending for the print file; false when the write came up short.
+bool flush_print_file() {
+  if (g.file_pending.empty() || g.file_slot == kNoSlot) {
+    g.file_pending.clear();
+    return true;
+  }
+  std::int64_t want = static_cast<std::int64_t>(g.file_pending.size());
+  bool ok = uwrite(g.file_slot, g.file_pending) == want;
+  g.file_pending.clear();
+  return ok;
+}
 
 // The text of an edit buffer: up to its first zero byte.
 template <std::size_t N>
@@ -187,6 +206,7 @@ bool open_print_file(std::string_view dir, std::string_view name, PrintDestinati
 PrintDestinationKind pr_destination() { return g.kind; }
 
 void pr_close_file() {
+  (void)flush_print_file();
   if (g.file_slot != kNoSlot) uclose(g.file_slot);
   g.file_slot = kNoSlot;
   g.kind = PrintDestinationKind::kPrinter;
@@ -296,6 +316,7 @@ void set_print_destination() {
 // ---- Jobs ----
 
 void pr_end_job() {
+  (void)flush_print_file();
   printer_end_job();
   screen_sink_end();
 }
@@ -321,7 +342,10 @@ void pr_reset() {
 
 bool pr_char(int c) {
   const auto b = static_cast<std::uint8_t>(c);
-  if (g.file_slot != kNoSlot) return uwrite(g.file_slot, std::span<const std::uint8_t>(&b, 1)) > 0;
+  if (g.file_slot != kNoSlot) {
+    g.file_pending.push_back(b);
+    return g.file_pending.size() < kFileChunk || flush_print_file();
+  }
   if (!printer_initialised(&printer_send)) return false;
   return printer_send(b);
 }
@@ -366,10 +390,12 @@ bool pr_page() {
       row_ok = pr_char(page_byte(page.at(r, c)));
     }
     if (!row_ok) result = false;
-    if (!pr_char('\r') || !pr_char('\n')) return false;
-    if (kbd_break_pressed()) return false;
+    if (!pr_char('\r') || !pr_char('\n') || kbd_break_pressed()) {
+      (void)flush_print_file();
+      return false;
+    }
   }
-  return result;
+  return flush_print_file() && result;
 }
 
 // ---- Pitch and margin ----

@@ -103,12 +103,14 @@ TEST_F(PrintDestinationTest, PageFailures) {
   compose(5, 10, {"one", "two", "three"});
   user_->press("^C");
   EXPECT_FALSE(pr_page());
-  // A byte that cannot be written abandons its row; the page goes on and reports the failure.
+  // A page is written in one piece at its end: a write that fails reports the page as failed.
   compose(2, 10, {"abc", "de"});
-  file_fault_inject("fail.prn", FileOp::kWrite, 3, ENOSPC);
+  file_fault_inject("fail.prn", FileOp::kWrite, 1, ENOSPC);
   EXPECT_FALSE(pr_page());
+  compose(1, 10, {"fgh"});
+  EXPECT_TRUE(pr_page());
   pr_close_file();
-  EXPECT_EQ(read_file(dir_ + "fail.prn"), "one\r\nab\r\nde\r\n");
+  EXPECT_EQ(read_file(dir_ + "fail.prn"), "one\r\nfgh\r\n");
 }
 
 // ---- Control strings and pitch ----
