@@ -10,6 +10,7 @@
 #include "frame/program.h"
 #include "platform/device_error.h"
 #include "platform/file.h"
+#include "store/record_file.h"
 #include "testing/test_support.h"
 
 ProgramSession::ProgramSession(std::vector<std::string> args, std::string dir)
@@ -53,6 +54,8 @@ ProgramSession::~ProgramSession() {
   console_reset();
   mouse_reset();
   file_faults_clear();
+  ucloseall();
+  usetdir("");
 }
 
 void ProgramSession::wait_for_program(std::unique_lock<std::mutex>& lock) {

@@ -1,0 +1,307 @@
+// Modify Individual Information and Modify Marriage Information as a person uses them, on a
+// generated family tree: people found by RIN and by a search, families by MRIN, through a
+// parent and through a child, edited and saved. The files are read straight from their bytes
+// after each save and must hold exactly what was typed, with the data set still sound.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "store/bytes.h"
+#include "store/data_check.h"
+#include "store/record_file.h"
+#include "store/records.h"
+#include "store/sample_data.h"
+#include "testing/program_session.h"
+#include "testing/test_support.h"
+#include "values/date.h"
+
+namespace {
+
+namespace il = indiv_layout;
+namespace ml = marr_layout;
+
+constexpr int kNameSize = 21;
+
+std::string file_bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A data set read from its files, as the tests see it between two steps of a session.
+class DataSet {
+ public:
+  explicit DataSet(std::string dir) : dir_(std::move(dir)) { reload(); }
+
+  void reload() {
+    indiv_ = file_bytes(dir_ + "/indiv2.dat");
+    marr_ = file_bytes(dir_ + "/marr2.dat");
+    names_ = file_bytes(dir_ + "/name2.dat");
+  }
+  int people() const { return static_cast<int>(indiv_.size() / il::kSize) - 1; }
+  int marriages() const { return static_cast<int>(marr_.size() / ml::kSize) - 1; }
+  int names() const { return static_cast<int>(names_.size() / kNameSize) - 1; }
+
+  IndividualRecord person(int n) const {
+    IndividualRecord r;
+    std::copy_n(indiv_.begin() + n * static_cast<int>(il::kSize), il::kSize, r.bytes().begin());
+    return r;
+  }
+  MarriageRecord marriage(int n) const {
+    MarriageRecord r;
+    std::copy_n(marr_.begin() + n * static_cast<int>(ml::kSize), ml::kSize, r.bytes().begin());
+    return r;
+  }
+  std::string name(int n) const {
+    std::string text = names_.substr(static_cast<std::size_t>(n * kNameSize + 2), 17);
+    return text.substr(0, text.find('\0'));
+  }
+  int children(const MarriageRecord& m) const {
+    int count = 0;
+    for (RecordNumber c = m.youngest_child(); c != 0 && count <= 30;
+         c = person(c).older_sibling()) {
+      ++count;
+    }
+    return count;
+  }
+
+ private:
+  std::string dir_;
+  std::string indiv_, marr_, names_;
+};
+
+class MaintainSession : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = test_make_temp_dir();
+    uinit(kRecordSlots);
+    usetdir(dir_ + "/");
+    SampleSummary summary;
+    ASSERT_TRUE(sample_data_generate({.people = 300, .seed = 11}, &summary));
+    data_close_all();
+    ucloseall();
+  }
+
+  void expect_sound() {
+    DataCheckReport report = data_check(dir_);
+    EXPECT_TRUE(report.sound());
+    for (const std::string& p : report.problems) ADD_FAILURE() << p;
+  }
+
+  // A married man, husband of one family of one to ten children, born on a known date.
+  int family_man(const DataSet& d) const {
+    for (int n = 1; n <= d.people(); ++n) {
+      IndividualRecord p = d.person(n);
+      if (p.sex() != 'M' || p.own_marriage() == 0 ||
+          date_is_empty(p.bytes().subspan(il::kBirth, 3)))
+        continue;
+      MarriageRecord m = d.marriage(p.own_marriage());
+      int kids = d.children(m);
+      if (m.husband() == n && m.wife() != 0 && m.husband_next_marriage() == 0 && kids >= 1 &&
+          kids <= 10) {
+        return n;
+      }
+    }
+    return 0;
+  }
+
+  std::string dir_;
+};
+
+std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+
+bool has(const std::string& screen, const std::string& text) {
+  return screen.find(text) != std::string::npos;
+}
+
+// The text of a screen row from column `col`, trailing blanks removed.
+std::string from(const std::string& row, std::size_t col) {
+  return row.size() > col ? row.substr(col) : std::string();
+}
+
+std::array<std::uint8_t, 4> packed_event(const char* text) {
+  std::array<std::uint8_t, 4> out{};
+  EXPECT_EQ(date_parse(text, out, kDateKindEvent), "");
+  return out;
+}
+
+TEST_F(MaintainSession, ModifyIndividualByRinWithNewNamesDatesAndPlaces) {
+  DataSet d(dir_);
+  const int p = family_man(d);
+  ASSERT_NE(p, 0);
+  const IndividualRecord before = d.person(p);
+  const MarriageRecord family = d.marriage(before.own_marriage());
+  const int names_before = d.names();
+
+  ProgramSession s({"qln"}, dir_);
+  s.keys("ENTER \"2\" \"1\"");
+  EXPECT_TRUE(has(s.screen(), "MODIFY INDIVIDUAL"));
+  EXPECT_TRUE(has(s.screen(), "1. Know RIN"));
+  EXPECT_TRUE(has(s.screen(), "2. Do not know RIN"));
+  EXPECT_TRUE(has(s.screen(), "0. Return to Modify Data Menu"));
+  s.keys("\"1\"");
+  EXPECT_EQ(s.row(22), "Which RIN?");
+  s.keys(quoted(std::to_string(p)) + " ENTER");
+  EXPECT_EQ(from(s.row(2), 71), "RIN:" + std::to_string(p));
+  EXPECT_EQ(from(s.row(0), 65), "(Modify)");
+  // Surnames are shown in capitals, names carry their RIN.
+  std::string wife_surname = d.name(d.person(family.wife()).surname());
+  for (char& c : wife_surname) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  EXPECT_EQ(s.row(21).substr(0, 12), "Spouse name:");
+  EXPECT_TRUE(has(s.row(21), wife_surname));
+  EXPECT_EQ(s.row(22), "Is this the individual you want? (Y/N)");
+
+  // A married man's sex is fixed: the first field is the surname.
+  s.keys("\"Y\"");
+  EXPECT_EQ(from(s.row(0), 65), "Husband");
+  EXPECT_EQ(s.row(2).substr(0, 5), "Sex:M");
+  EXPECT_EQ(s.cursor_row(), 2);
+  EXPECT_EQ(s.cursor_col(), 17);
+
+  // Given name 2: a new name, verified.
+  s.keys("ENTER ENTER F10 \"Quillon\" ENTER");
+  EXPECT_EQ(s.row(22), "Please verify name spelling:");
+  s.keys("\"Quillon\" ENTER");
+  // On through given 3 and the title to the birth date and its first place level.
+  s.keys("ENTER ENTER F10 \"3 feb 1791\" ENTER F10 \"Quillhaven\" ENTER");
+  s.keys("\"Quillhaven\" ENTER");
+  EXPECT_EQ(s.row(5).substr(12, 16), "Date: 3 FEB 1791");
+  s.keys("F1");
+  EXPECT_TRUE(has(s.screen(), "MODIFY DATA MENU"));
+
+  d.reload();
+  ASSERT_EQ(d.names(), names_before + 2);
+  EXPECT_EQ(d.name(names_before + 1), "Quillon");
+  EXPECT_EQ(d.name(names_before + 2), "Quillhaven");
+  IndividualRecord want = before;
+  want.set_given2(static_cast<std::uint16_t>(names_before + 1));
+  EventData birth = want.birth();
+  std::array<std::uint8_t, 4> date = packed_event("3 FEB 1791");
+  birth.date = {date[0], date[1], date[2]};
+  birth.alt_year_offset = date[3];
+  birth.place[0] = static_cast<std::uint16_t>(names_before + 2);
+  want.set_birth(birth);
+  EXPECT_EQ(d.person(p), want);
+  EXPECT_EQ(d.people(), 300);
+  s.end_input();
+  expect_sound();
+}
+
+TEST_F(MaintainSession, ModifyIndividualFoundByASearch) {
+  DataSet d(dir_);
+  const int p = family_man(d);
+  ASSERT_NE(p, 0);
+  const IndividualRecord before = d.person(p);
+  // The people the search shows before him: every live record with both of his names among
+  // its five (names match at any position unless exact matching is configured).
+  auto holds = [](const IndividualRecord& r, std::uint16_t n) {
+    return r.surname() == n || r.given1() == n || r.given2() == n || r.given3() == n ||
+           r.title() == n;
+  };
+  int earlier = 0;
+  for (int n = 1; n < p; ++n) {
+    IndividualRecord r = d.person(n);
+    if (!r.deleted() && holds(r, before.surname()) && holds(r, before.given1())) ++earlier;
+  }
+
+  ProgramSession s({"qln"}, dir_);
+  s.keys("ENTER \"2\" \"1\" \"2\"");
+  EXPECT_EQ(from(s.row(0), 65), "(Search)");
+  EXPECT_EQ(s.row(22), "Please input fields you wish to search on.");
+  EXPECT_EQ(s.row(23), "F1 BEGIN SEARCH     F2 QUIT WITHOUT SEARCHING");
+  s.keys("ENTER " + quoted(d.name(before.surname())) + " ENTER " + quoted(d.name(before.given1())) +
+         " F1");
+  for (int i = 0; i < earlier; ++i) {
+    EXPECT_EQ(s.row(22), "Is this the individual you want? (Y/N)");
+    s.keys("\"N\"");
+    EXPECT_EQ(s.row(22), "Continue searching? (Y/N)");
+    s.keys("\"Y\"");
+  }
+  EXPECT_EQ(from(s.row(2), 71), "RIN:" + std::to_string(p));
+  s.keys("\"Y\"");
+  EXPECT_EQ(from(s.row(0), 65), "Husband");
+  // The ID number is the last field.
+  s.keys("CTRL-END F10 \"Q-77\" F1");
+  EXPECT_TRUE(has(s.screen(), "MODIFY DATA MENU"));
+  d.reload();
+  IndividualRecord want = before;
+  want.set_id_number("Q-77");
+  EXPECT_EQ(d.person(p), want);
+  s.end_input();
+  expect_sound();
+}
+
+TEST_F(MaintainSession, ModifyMarriageFoundByMrinParentAndChild) {
+  DataSet d(dir_);
+  const int p = family_man(d);
+  ASSERT_NE(p, 0);
+  const int m = d.person(p).own_marriage();
+  const MarriageRecord before = d.marriage(m);
+  const int child = before.youngest_child();
+
+  // The marriage screen visits the marriage date and the sealing date; a date left empty is
+  // stored as the empty date the date parser gives (00 00 02).
+  auto visited = [](MarriageRecord r) {
+    for (std::size_t at : {ml::kMarriage, ml::kSealing}) {
+      if (r.bytes()[at] == 0 && r.bytes()[at + 1] == 0 && r.bytes()[at + 2] < 2)
+        r.bytes()[at + 2] = 2;
+    }
+    return r;
+  };
+
+  ProgramSession s({"qln"}, dir_);
+  s.keys("ENTER \"2\" \"2\"");
+  EXPECT_TRUE(has(s.screen(), "MODIFY MARRIAGE INFORMATION"));
+  EXPECT_TRUE(has(s.screen(), "SEARCH FOR FAMILY"));
+  EXPECT_TRUE(has(s.screen(), "0. Return to Modify Data Menu"));
+
+  // By MRIN: the divorce flag (after the date, four levels, the sealing date and temple).
+  s.keys("\"1\"");
+  EXPECT_EQ(s.row(22), "Which MRIN?");
+  s.keys(quoted(std::to_string(m)) + " ENTER");
+  EXPECT_EQ(s.row(0).substr(26), "FAMILY NUMBER:" + std::to_string(m));
+  EXPECT_EQ(s.row(22), "Is this the family you want? (Y/N)");
+  s.keys("\"Y\"");
+  EXPECT_EQ(s.row(7), "MRIN:" + std::to_string(m));
+  s.keys("ENTER ENTER ENTER ENTER ENTER ENTER ENTER \"Y\" F1");
+  EXPECT_TRUE(has(s.screen(), "MODIFY DATA MENU"));
+  d.reload();
+  MarriageRecord want = visited(before);
+  want.set_divorced('Y');
+  EXPECT_EQ(d.marriage(m), want);
+  expect_sound();
+
+  // Through the husband: his one marriage, no list; the divorce flag back to N.
+  s.keys("\"2\" \"2\"");
+  s.keys(quoted(std::to_string(p)) + " ENTER \"Y\"");
+  EXPECT_EQ(s.row(0).substr(26), "FAMILY NUMBER:" + std::to_string(m));
+  s.keys("\"Y\" ENTER ENTER ENTER ENTER ENTER ENTER ENTER \"N\" F1");
+  d.reload();
+  want.set_divorced('N');
+  EXPECT_EQ(d.marriage(m), want);
+  expect_sound();
+
+  // Through a child: a new marriage place, verified into the dictionary.
+  const int names_before = d.names();
+  s.keys("\"2\" \"4\"");
+  s.keys(quoted(std::to_string(child)) + " ENTER \"Y\"");
+  EXPECT_EQ(s.row(0).substr(26), "FAMILY NUMBER:" + std::to_string(m));
+  s.keys("\"Y\" ENTER F10 \"Quillbury\" ENTER \"Quillbury\" ENTER F1");
+  EXPECT_TRUE(has(s.screen(), "MODIFY DATA MENU"));
+  d.reload();
+  ASSERT_EQ(d.names(), names_before + 1);
+  EventData place = want.marriage();
+  place.place[0] = static_cast<std::uint16_t>(names_before + 1);
+  want.set_marriage(place);
+  EXPECT_EQ(d.marriage(m), want);
+  EXPECT_EQ(d.marriages(), 64);
+  s.end_input();
+  expect_sound();
+}
+
+}  // namespace
