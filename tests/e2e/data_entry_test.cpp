@@ -255,11 +255,18 @@ TEST_F(DataEntrySession, NobodyInTheFamilyGivesTheRecordBack) {
   s.keys("ENTER \"1\" \"2\" \"4\" \"4\" F1 \"4\"");
   EXPECT_EQ(s.row(22), "Cannot write family without individuals. Press <Return>");
   s.keys("ENTER");
-  // The MRIN is free again: the next family gets it.
-  s.keys("\"2\" \"4\" \"4\"");
-  EXPECT_EQ(s.row(7), "MRIN:1");
-  s.keys("F2 \"Y\"");
-  ASSERT_TRUE(has(s.screen(), "DATA ENTRY MENU"));
+  // The MRIN is free again: the next family gets it. Leaving at the husband, and quitting the
+  // marriage screen, give it back too.
+  for (const char* leave : {"\"0\"", "\"4\" \"4\" F2 \"Y\""}) {
+    SCOPED_TRACE(leave);
+    s.keys("\"2\" \"4\" \"4\"");
+    EXPECT_EQ(s.row(7), "MRIN:1");
+    s.keys("F2 \"Y\" \"2\" " + std::string(leave));
+    ASSERT_TRUE(has(s.screen(), "DATA ENTRY MENU"));
+    DataSet d(dir_);
+    EXPECT_TRUE(d.marriage(1).deleted());
+    expect_sound();
+  }
   s.end_input();
   expect_sound();
 }
