@@ -4,6 +4,7 @@
 
 #include "console/menu.h"
 #include "frame/config_block.h"
+#include "lists/sorted_lists.h"
 #include "maintain/data_entry.h"
 #include "maintain/delete_records.h"
 #include "maintain/family_structure.h"
@@ -104,11 +105,11 @@ constexpr MenuEntry kListsMenu[] = {
 };
 
 constexpr MenuEntry kSortedListsMenu[] = {
-    {.title = "RIN", .handler = &feature_not_available},
-    {.title = "MRIN", .handler = &feature_not_available},
-    {.title = "Name", .handler = &feature_not_available},
-    {.title = "Place", .handler = &feature_not_available},
-    {.title = "ID Number", .handler = &feature_not_available},
+    {.title = "RIN", .handler = &sorted_list_rin},
+    {.title = "MRIN", .handler = &sorted_list_mrin},
+    {.title = "Name", .handler = &sorted_list_name},
+    {.title = "Place", .handler = &sorted_list_place},
+    {.title = "ID Number", .handler = &sorted_list_id_number},
     {.title = "Family Group Index", .handler = &feature_not_available},
     {.title = "Return to Previous Menu"},
     {.title = nullptr},

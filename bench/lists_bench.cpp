@@ -1,0 +1,187 @@
+// The sorted name and place lists of a full data disk (65,535 generated people) printed to a
+// disk file, the way a user runs them from the Sorted Lists menu, on the headless host. For
+// scale, the system's sort command (LC_ALL=C sort -f) on the name list's keys written as text
+// lines: BM_NameListToDisk reports the ratio of the two in its counter "x_sort".
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "console/field_types.h"
+#include "console/menu.h"
+#include "console/screen.h"
+#include "frame/config_block.h"
+#include "lists/sorted_lists.h"
+#include "platform/headless_host.h"
+#include "print/print_destination.h"
+#include "store/name_dictionary.h"
+#include "store/record_file.h"
+#include "store/records.h"
+#include "store/sample_data.h"
+#include "store/title_file.h"
+#include "values/field_format.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr std::uint32_t kPeople = 65535;
+
+void silent(std::string_view) {}
+
+std::string* g_dir = nullptr;  // never freed: the exit handler still needs it
+
+// The data set and the program state the lists need, made once for every benchmark.
+struct ListsBench {
+  ListsBench() {
+    std::string templ = (std::filesystem::temp_directory_path() / "qln-lists-XXXXXX").string();
+    if (mkdtemp(templ.data()) == nullptr) std::abort();
+    g_dir = new std::string(templ + "/");
+    std::atexit([] { std::filesystem::remove_all(*g_dir); });
+    // The printer is a file in the scratch directory: nothing is ever spooled.
+    const std::string printer = *g_dir + "printer";
+    ::setenv("QLN_PRINTER", printer.c_str(), 1);
+    ::setenv("QLN_TODAY", "2026-01-02", 1);
+    host_set(&host);
+    host.set_feeder([](HeadlessHost&, const ScreenBuffer&) { return false; });
+    msg_set(22, attr_bold);
+    scr_open();
+    forms_register_builtin_types();
+    name_register_field_types();
+    field_format_register_types();
+    line_chars_load();
+    uinit(kRecordSlots);
+    ufile_set_message_sink(&silent);
+    usetdir(*g_dir);
+    SampleSummary summary;
+    if (!sample_data_generate({.people = kPeople, .seed = 1}, &summary)) std::abort();
+    start_numbers_load();
+    pr_startup();
+  }
+  HeadlessHost host;
+};
+
+ListsBench& bench() {
+  static ListsBench* b = new ListsBench();
+  return *b;
+}
+
+// A fresh print file list.prn as the destination (Set Print Destination > Disk file).
+void print_to_fresh_file() {
+  pr_close_file();
+  std::filesystem::remove(*g_dir + "list.prn");
+  pr_set_print_file(*g_dir, "list.prn");
+  if (!bench().host.queue_keys("\"2\" F1")) std::abort();
+  set_print_destination();
+  if (pr_destination() != PrintDestinationKind::kDiskFile) std::abort();
+}
+
+// Seconds of one run of a list into a fresh print file, and the file's size.
+double run_list(void (*list)(), std::uintmax_t* bytes) {
+  print_to_fresh_file();
+  const auto start = std::chrono::steady_clock::now();
+  list();
+  pr_end_job();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  pr_close_file();
+  *bytes = std::filesystem::file_size(*g_dir + "list.prn");
+  return seconds;
+}
+
+// The name list's keys as text lines: list name and record number.
+const std::string& name_keys_file() {
+  static std::string* path = nullptr;
+  if (path == nullptr) {
+    path = new std::string(*g_dir + "keys.txt");
+    std::ofstream out(*path);
+    ScopedDeletedCheckOff quiet;
+    for (std::uint32_t n = 1; n <= kPeople; ++n) {
+      IndividualBuffer person;
+      if (!indiv_read(person, static_cast<RecordNumber>(n)) || person.record.deleted()) continue;
+      const NameSortRecord key = name_sort_record(person);
+      out << get_text(key, name_sort_layout::kListName, name_sort_layout::kListNameWidth) << '\t'
+          << n << '\n';
+    }
+    data_close_all();
+  }
+  return *path;
+}
+
+// Seconds of LC_ALL=C sort -f on the keys file.
+double run_sort_command() {
+  const std::string& keys = name_keys_file();
+  const std::string sorted = *g_dir + "keys.sorted";
+  std::vector<std::string> args = {"/usr/bin/sort", "-f", "-o", sorted, keys};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::string locale = "LC_ALL=C";
+  char* envp[] = {locale.data(), nullptr};
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp) != 0) return -1;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    return -1;
+  }
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void list_benchmark(benchmark::State& state, void (*list)(), bool with_sort_ratio) {
+  bench();
+  std::uintmax_t bytes = 0;
+  double list_total = 0;
+  double sort_total = 0;
+  for (auto _ : state) {
+    const double seconds = run_list(list, &bytes);
+    list_total += seconds;
+    state.SetIterationTime(seconds);
+    if (with_sort_ratio) {
+      state.PauseTiming();
+      const double s = run_sort_command();
+      state.ResumeTiming();
+      if (s < 0) {
+        state.SkipWithError("sort could not be run");
+        return;
+      }
+      sort_total += s;
+    }
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+  if (with_sort_ratio && sort_total > 0) {
+    state.counters["sort_ms"] = 1000 * sort_total / static_cast<double>(state.iterations());
+    state.counters["x_sort"] = list_total / sort_total;
+  }
+  state.SetItemsProcessed(state.iterations() * kPeople);
+}
+
+void BM_NameListToDisk(benchmark::State& state) { list_benchmark(state, &sorted_list_name, true); }
+BENCHMARK(BM_NameListToDisk)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_PlaceListToDisk(benchmark::State& state) {
+  list_benchmark(state, &sorted_list_place, false);
+}
+BENCHMARK(BM_PlaceListToDisk)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_SortCommandOnNameKeys(benchmark::State& state) {
+  bench();
+  for (auto _ : state) {
+    const double s = run_sort_command();
+    if (s < 0) {
+      state.SkipWithError("sort could not be run");
+      return;
+    }
+    state.SetIterationTime(s);
+  }
+}
+BENCHMARK(BM_SortCommandOnNameKeys)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,635 @@
+#include "lists/sorted_lists.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "console/form.h"
+#include "console/format.h"
+#include "console/menu.h"
+#include "console/screen.h"
+#include "frame/config_block.h"
+#include "frame/menu_tree.h"
+#include "lists/report_start.h"
+#include "maintain/family_walk.h"
+#include "maintain/identify.h"
+#include "print/page_control.h"
+#include "store/bytes.h"
+#include "store/name_dictionary.h"
+#include "store/sort_engine.h"
+#include "store/title_file.h"
+#include "values/date.h"
+#include "values/field_format.h"
+
+namespace {
+
+// ---- Columns ----
+
+// A text column of a report line: at most N - 1 characters and a terminator.
+template <std::size_t N>
+void set_text(char (&field)[N], std::string_view text) {
+  const std::size_t n = std::min(text.size(), N - 1);
+  std::memcpy(field, text.data(), n);
+  field[n] = '\0';
+}
+
+// An event's date with its second-year byte, as date_format takes it.
+std::array<std::uint8_t, 4> event_date_bytes(const EventData& event) {
+  return {event.date[0], event.date[1], event.date[2], event.alt_year_offset};
+}
+
+// A date in a column of `width`, the second year included when it fits.
+std::string date_column(std::span<const std::uint8_t> date4, int width) {
+  return date_format(date4, width + 1, true);
+}
+
+// The year of a date 4 wide; blank when the date has none.
+std::string year_text(const EventData& event) { return date_format(event.date, 5, false); }
+
+bool has_year(const EventData& event) { return date_unpack(event.date).year != 0; }
+
+// The birth year, or the christening's when the birth date has no year; the death year, or
+// the burial's.
+std::string birth_year(const IndividualRecord& r) {
+  return year_text(has_year(r.birth()) ? r.birth() : r.christening());
+}
+std::string death_year(const IndividualRecord& r) {
+  return year_text(has_year(r.death()) ? r.death() : r.burial());
+}
+
+// The relative a line names beside a person: the spouse (mark blank) or the father (mark "*").
+struct Relative {
+  IndividualBuffer person;  // name head only; number kNoRecord when there is nobody
+  char mark = ' ';
+};
+
+Relative relative_of(const IndividualBuffer& person) {
+  Relative found;
+  NameHead head;
+  RelativeLabel label = RelativeLabel::kFather;
+  if (find_spouse_or_father(person, &head, &label)) {
+    found.person = name_head_person(head);
+    found.mark = label == RelativeLabel::kSpouse ? ' ' : '*';
+  }
+  return found;
+}
+
+// Every spouse of the person after the first one: the first marriage that names a spouse is
+// the one shown on the person's own line. `line` is called with each later spouse read; false
+// from it (or a damaged chain) ends the walk and the result is false only for the former.
+template <typename Line>
+bool later_spouses(const IndividualBuffer& person, Line line) {
+  if (person.record.own_marriage() == kNoRecord) return true;
+  bool first_seen = false;
+  bool refused = false;
+  (void)walk_marriages(person.number, person.record.own_marriage(), [&](const MarriageBuffer& m) {
+    const RecordNumber spouse = marriage_spouse(m.record, person.number);
+    if (spouse == kNoRecord) return true;
+    if (!first_seen) {
+      first_seen = true;
+      return true;
+    }
+    IndividualBuffer other;
+    if (!indiv_read(other, spouse) || other.record.deleted()) return true;
+    if (!line(other)) {
+      refused = true;
+      return false;
+    }
+    return true;
+  });
+  return !refused;
+}
+
+std::string scratch_dir() { return config().text(cfg::kScratchPath); }
+
+// The common start of every list after its records were counted: the title, the page image,
+// the paper question and the first page heading.
+bool list_begin(std::string_view subtitle, std::string_view heading1, std::string_view heading2) {
+  if (!report_start() || !pr_begin()) return false;
+  return pr_start(report_title(), subtitle, heading1, heading2, 1, 1);
+}
+
+// ---- Starting numbers ----
+
+struct StartQuestion {
+  const char* prompt;
+  int column;
+  KeyCode (*entry)(long* value, int width);
+  const char* range_text;
+  std::uint32_t (*shown)(RecordNumber n);  // rin_of or mrin_of
+};
+
+const StartQuestion kRinStart = {
+    .prompt = "Which RIN do you want to start with? (Default is first record)",
+    .column = 64,
+    .entry = &rin_entry,
+    .range_text = "RIN's must be between %ld and %ld.",
+    .shown = &rin_of,
+};
+const StartQuestion kMrinStart = {
+    .prompt = "Which MRIN do you want to start with? (Default is first record)",
+    .column = 65,
+    .entry = &mrin_entry,
+    .range_text = "MRIN's must be between %ld and %ld.",
+    .shown = &mrin_of,
+};
+
+// The record number the list starts at (an empty answer, or a number below the disk's first
+// one, starts at record 1), or kNoRecord after the range message.
+RecordNumber ask_start(const StartQuestion& q, std::uint32_t count) {
+  msg_show(q.prompt);
+  scr_goto(msg_row(), q.column);
+  long record = 0;
+  (void)q.entry(&record, 5);
+  msg_clear();
+  if (record == 0) record = 1;
+  if (record > static_cast<long>(count)) {
+    attr_normal();
+    scr_goto(20, 0);
+    scr_printf(q.range_text, static_cast<long>(q.shown(1)),
+               static_cast<long>(q.shown(static_cast<RecordNumber>(count))));
+    msg_wait("");
+    return kNoRecord;
+  }
+  return static_cast<RecordNumber>(record);
+}
+
+// ---- RIN list ----
+
+struct RinLine {
+  char rin[6];
+  char name[30];
+  char birth[5];
+  char death[5];
+  char mark[2];
+  char relative[31];
+};
+
+constexpr FormField kRinLine[] = {
+    form_record_field(0, 0, kFieldText, 5, offsetof(RinLine, rin)),
+    form_record_field(0, 7, kFieldText, 29, offsetof(RinLine, name)),
+    form_record_field(0, 36, kFieldText, 4, offsetof(RinLine, birth)),
+    form_record_field(0, 42, kFieldText, 4, offsetof(RinLine, death)),
+    form_record_field(0, 48, kFieldText, 1, offsetof(RinLine, mark)),
+    form_record_field(0, 49, kFieldText, 30, offsetof(RinLine, relative)),
+    form_end(),
+};
+
+bool rin_list_person(const IndividualBuffer& person) {
+  const Relative relative = relative_of(person);
+  RinLine line{};
+  set_text(line.rin, rin_text(person.number));
+  set_text(line.name, person_name(person, 29));
+  set_text(line.birth, birth_year(person.record));
+  set_text(line.death, death_year(person.record));
+  if (relative.person.number != kNoRecord) {
+    line.mark[0] = relative.mark;
+    set_text(line.relative, person_name(relative.person, 30));
+  }
+  if (!pr_lines(1, &line, kRinLine)) return false;
+  return later_spouses(person, [](const IndividualBuffer& spouse) {
+    RinLine more{};
+    set_text(more.relative, person_name(spouse, 30));
+    return pr_lines(1, &more, kRinLine);
+  });
+}
+
+// ---- MRIN list ----
+
+struct MrinLine {
+  char mrin[6];
+  char mark[2];
+  char husband[28];
+  char wife[29];
+  char date[17];
+};
+
+constexpr FormField kMrinLine[] = {
+    form_record_field(0, 0, kFieldText, 5, offsetof(MrinLine, mrin)),
+    form_record_field(0, 6, kFieldText, 1, offsetof(MrinLine, mark)),
+    form_record_field(0, 7, kFieldText, 27, offsetof(MrinLine, husband)),
+    form_record_field(0, 35, kFieldText, 28, offsetof(MrinLine, wife)),
+    form_record_field(0, 64, kFieldText, 16, offsetof(MrinLine, date)),
+    form_end(),
+};
+
+// The live individual of record n, or false (no record, unreadable, deleted).
+bool read_live(RecordNumber n, IndividualBuffer* out) {
+  return n != kNoRecord && indiv_read(*out, n) && !out->record.deleted();
+}
+
+// The oldest child of a family: the end of the chain from the youngest child. A deleted child
+// met on the way ends the walk with nobody.
+bool oldest_child(const MarriageRecord& family, IndividualBuffer* out) {
+  bool found = false;
+  const WalkEnd end = walk_children(family.youngest_child(), [&](const IndividualBuffer& child) {
+    if (child.record.deleted()) {
+      found = false;
+      return false;
+    }
+    *out = child;
+    found = true;
+    return true;
+  });
+  return found && end == WalkEnd::kEnded;
+}
+
+// The marriage date in 16 columns, "(div)" after it when divorced.
+std::string marriage_date_text(const MarriageRecord& m) {
+  constexpr int kWidth = 16;
+  constexpr std::string_view kDivorced = "(div)";
+  const auto date = event_date_bytes(m.marriage());
+  if (m.divorced() != 'Y') return date_column(date, kWidth);
+  const int width = kWidth - static_cast<int>(kDivorced.size());
+  std::string text = date_column(date, width);
+  text.resize(std::min(text.size(), static_cast<std::size_t>(width)));
+  return text + std::string(kDivorced);
+}
+
+bool mrin_list_family(const MarriageBuffer& family) {
+  const MarriageRecord& m = family.record;
+  MrinLine line{};
+  set_text(line.mrin, mrin_text(family.number));
+  IndividualBuffer person;
+  if (m.husband() != kNoRecord) {
+    if (read_live(m.husband(), &person)) {
+      line.mark[0] = ' ';
+      set_text(line.husband, person_name(person, 27));
+    }
+  } else if (oldest_child(m, &person)) {
+    line.mark[0] = '*';
+    set_text(line.husband, person_name(person, 27));
+  }
+  if (read_live(m.wife(), &person)) set_text(line.wife, person_name(person, 28));
+  set_text(line.date, marriage_date_text(m));
+  return pr_lines(1, &line, kMrinLine);
+}
+
+// ---- Name list ----
+
+struct NameLine {
+  char name[28];
+  char rin[6];
+  char birth[5];
+  char death[5];
+  char parents[6];
+  char mark[2];
+  char relative[28];
+};
+
+constexpr FormField kNameLine[] = {
+    form_record_field(0, 0, kFieldText, 27, offsetof(NameLine, name)),
+    form_record_field(0, 28, kFieldText, 5, offsetof(NameLine, rin)),
+    form_record_field(0, 34, kFieldText, 4, offsetof(NameLine, birth)),
+    form_record_field(0, 40, kFieldText, 4, offsetof(NameLine, death)),
+    form_record_field(0, 46, kFieldText, 5, offsetof(NameLine, parents)),
+    form_record_field(0, 52, kFieldText, 1, offsetof(NameLine, mark)),
+    form_record_field(0, 53, kFieldText, 27, offsetof(NameLine, relative)),
+    form_end(),
+};
+
+bool name_list_output(const std::uint8_t* record) {
+  std::span<const std::uint8_t> bytes(record, name_sort_layout::kSize);
+  IndividualBuffer person;
+  if (!indiv_read(person, get_u16le(bytes, name_sort_layout::kRecordNumber)) ||
+      person.record.deleted()) {
+    return true;
+  }
+  const Relative relative = relative_of(person);
+  NameLine line{};
+  set_text(line.name,
+           get_text(bytes, name_sort_layout::kListName, name_sort_layout::kListNameWidth));
+  set_text(line.rin, rin_text(person.number));
+  set_text(line.birth, birth_year(person.record));
+  set_text(line.death, death_year(person.record));
+  set_text(line.parents, mrin_text(person.record.parents_marriage()));
+  if (relative.person.number != kNoRecord) {
+    line.mark[0] = relative.mark;
+    set_text(line.relative, list_name(relative.person, 27));
+  }
+  if (!pr_lines(1, &line, kNameLine)) return false;
+  return later_spouses(person, [](const IndividualBuffer& spouse) {
+    NameLine more{};
+    set_text(more.relative, list_name(spouse, 27));
+    return pr_lines(1, &more, kNameLine);
+  });
+}
+
+// ---- Place list ----
+
+struct PlaceHeading {
+  char place[place_sort_layout::kPlaceWidth + 1];
+};
+
+constexpr FormField kPlaceHeading[] = {
+    form_record_field(1, 0, kFieldText, place_sort_layout::kPlaceWidth,
+                      offsetof(PlaceHeading, place)),
+    form_end(),
+};
+
+struct PlaceLine {
+  char event[5];
+  char date[18];
+  char rin[6];
+  char name[place_sort_layout::kListNameWidth + 1];
+};
+
+constexpr FormField kPlaceLine[] = {
+    form_record_field(0, 5, kFieldText, 4, offsetof(PlaceLine, event)),
+    form_record_field(0, 10, kFieldText, 17, offsetof(PlaceLine, date)),
+    form_record_field(0, 27, kFieldText, 5, offsetof(PlaceLine, rin)),
+    form_record_field(0, 33, kFieldText, 32, offsetof(PlaceLine, name)),
+    form_end(),
+};
+
+// The four events in the order the place list produces them.
+struct PlaceEvent {
+  char letter;
+  const char* abbreviation;
+  EventData (IndividualRecord::*event)() const;
+};
+constexpr PlaceEvent kPlaceEvents[] = {
+    {'B', "Bir", &IndividualRecord::birth},
+    {'C', "Chr", &IndividualRecord::christening},
+    {'D', "Dea", &IndividualRecord::death},
+    {'U', "Bur", &IndividualRecord::burial},
+};
+constexpr std::size_t kPlaceEventCount = std::size(kPlaceEvents);
+
+const PlaceEvent* place_event_of(char letter) {
+  for (const PlaceEvent& e : kPlaceEvents) {
+    if (e.letter == letter) return &e;
+  }
+  return nullptr;
+}
+
+// The input side of the place list: four calls per individual, one per event.
+class PlaceInput {
+ public:
+  explicit PlaceInput(std::uint32_t count) : count_(count) {}
+
+  bool next(std::uint8_t* dest) {
+    if (event_ == 0) {
+      if (next_record_ > count_) return false;
+      const auto n = static_cast<RecordNumber>(next_record_++);
+      if (!indiv_read(person_, n) || person_.record.deleted()) return false;
+      name_ = list_name(person_, place_sort_layout::kListNameWidth);
+    }
+    const PlaceEvent& e = kPlaceEvents[event_];
+    event_ = (event_ + 1) % kPlaceEventCount;
+    PlaceSortRecord record;
+    if (!place_sort_record(person_, e.letter, name_, &record)) return false;
+    std::memcpy(dest, record.data(), record.size());
+    return true;
+  }
+
+ private:
+  std::uint32_t count_;
+  std::uint32_t next_record_ = 1;
+  std::size_t event_ = 0;
+  IndividualBuffer person_;
+  std::string name_;
+};
+
+class PlaceOutput {
+ public:
+  bool next(const std::uint8_t* record) {
+    std::span<const std::uint8_t> bytes(record, place_sort_layout::kSize);
+    const auto place = bytes.subspan(place_sort_layout::kPlace, place_sort_layout::kPlaceWidth);
+    if (!any_ || !std::equal(place.begin(), place.end(), last_place_.begin())) {
+      any_ = true;
+      std::copy(place.begin(), place.end(), last_place_.begin());
+      PlaceHeading heading{};
+      set_text(heading.place,
+               get_text(bytes, place_sort_layout::kPlace, place_sort_layout::kPlaceWidth));
+      if (!pr_lines(2, &heading, kPlaceHeading)) return false;
+    }
+    PlaceLine line{};
+    const PlaceEvent* e = place_event_of(static_cast<char>(bytes[place_sort_layout::kEvent]));
+    set_text(line.event, e != nullptr ? e->abbreviation : "");
+    set_text(
+        line.date,
+        date_column(bytes.subspan(place_sort_layout::kDate, place_sort_layout::kDateWidth), 17));
+    set_text(line.rin, rin_text(get_u16le(bytes, place_sort_layout::kRecordNumber)));
+    set_text(line.name,
+             get_text(bytes, place_sort_layout::kListName, place_sort_layout::kListNameWidth));
+    return pr_lines(1, &line, kPlaceLine);
+  }
+
+ private:
+  bool any_ = false;
+  std::array<std::uint8_t, place_sort_layout::kPlaceWidth> last_place_{};
+};
+
+// ---- ID number list ----
+
+struct IdLine {
+  char id[indiv_layout::kIdNumberWidth + 1];
+  char name[47];
+  char birth[17];
+};
+
+constexpr FormField kIdLine[] = {
+    form_record_field(0, 0, kFieldText, indiv_layout::kIdNumberWidth, offsetof(IdLine, id)),
+    form_record_field(0, 11, kFieldText, 46, offsetof(IdLine, name)),
+    form_record_field(0, 64, kFieldText, 16, offsetof(IdLine, birth)),
+    form_end(),
+};
+
+bool id_list_output(const std::uint8_t* record) {
+  std::span<const std::uint8_t> bytes(record, id_sort_layout::kSize);
+  IndividualBuffer person;
+  if (!indiv_read(person, get_u16le(bytes, id_sort_layout::kRecordNumber)) ||
+      person.record.deleted()) {
+    return true;
+  }
+  data_close_all();
+  IdLine line{};
+  set_text(line.id, get_text(bytes, id_sort_layout::kIdNumber, id_sort_layout::kIdNumberWidth));
+  set_text(line.name, person_name(person, 46));
+  set_text(line.birth, date_column(event_date_bytes(person.record.birth()), 16));
+  return pr_lines(1, &line, kIdLine);
+}
+
+// The input side of the name and ID lists: each call reads the next individual in record
+// order; a deleted or unreadable one gives no record.
+class IndividualInput {
+ public:
+  explicit IndividualInput(std::uint32_t count) : count_(count) {}
+
+  template <typename Make>
+  bool next(std::uint8_t* dest, Make make) {
+    if (next_record_ > count_) return false;
+    IndividualBuffer person;
+    if (!read_live(static_cast<RecordNumber>(next_record_++), &person)) return false;
+    return make(person, dest);
+  }
+
+ private:
+  std::uint32_t count_;
+  std::uint32_t next_record_ = 1;
+};
+
+}  // namespace
+
+// ---- Sort records ----
+
+NameSortRecord name_sort_record(const IndividualBuffer& person) {
+  IndividualBuffer unnumbered = person;
+  unnumbered.number = kNoRecord;  // no RIN or ID suffix in the key
+  NameSortRecord record{};
+  put_text(record, name_sort_layout::kListName, name_sort_layout::kListNameWidth,
+           list_name(unnumbered, name_sort_layout::kListNameWidth));
+  put_u16le(record, name_sort_layout::kRecordNumber, person.number);
+  return record;
+}
+
+bool id_sort_record(const IndividualBuffer& person, IdSortRecord* out) {
+  const auto id =
+      person.record.bytes().subspan(indiv_layout::kIdNumber, indiv_layout::kIdNumberWidth);
+  if (id[0] < ' ') return false;
+  if (std::all_of(id.begin(), id.end(), [](std::uint8_t b) { return b == ' '; })) return false;
+  out->fill(0);
+  std::copy(id.begin(), id.end(), out->begin() + id_sort_layout::kIdNumber);
+  put_u16le(*out, id_sort_layout::kRecordNumber, person.number);
+  return true;
+}
+
+bool place_sort_record(const IndividualBuffer& person, char letter, std::string_view list_name,
+                       PlaceSortRecord* out) {
+  const PlaceEvent* e = place_event_of(letter);
+  if (e == nullptr) return false;
+  const EventData event = (person.record.*(e->event))();
+  std::string place = place_text(event, place_sort_layout::kPlaceWidth);
+  place.erase(0, place.find_first_not_of(','));  // a missing town leaves leading commas
+  if (place.empty()) return false;
+  out->fill(0);
+  put_text(*out, place_sort_layout::kPlace, place_sort_layout::kPlaceWidth, place);
+  put_text(*out, place_sort_layout::kListName, place_sort_layout::kListNameWidth, list_name);
+  (*out)[place_sort_layout::kEvent] = static_cast<std::uint8_t>(letter);
+  put_u16le(*out, place_sort_layout::kRecordNumber, person.number);
+  const auto date = event_date_bytes(event);
+  std::copy(date.begin(), date.end(), out->begin() + place_sort_layout::kDate);
+  return true;
+}
+
+int place_sort_compare(const std::uint8_t* a, const std::uint8_t* b, int) {
+  // Place, then name, then event letter: the fields lie in that order from the start.
+  return std::memcmp(a, b, place_sort_layout::kEvent + 1);
+}
+
+// ---- The menu handlers ----
+
+void sorted_list_rin() {
+  const std::uint32_t count = count_individuals();
+  if (count == 0) return;
+  const RecordNumber first = ask_start(kRinStart, count);
+  if (first == kNoRecord) return;
+  if (!list_begin("RIN SORTED LIST", "                                    Br/Ch Dt/Bu",
+                  "RIN    Name                         Year  Year   Spouse or *Father Name")) {
+    return;
+  }
+  {
+    ScopedDeletedCheckOff quiet;
+    for (std::uint32_t n = first; n <= count; ++n) {
+      IndividualBuffer person;
+      if (!read_live(static_cast<RecordNumber>(n), &person)) continue;
+      if (!rin_list_person(person)) return;
+    }
+  }
+  (void)pr_finish(true);
+}
+
+void sorted_list_mrin() {
+  const std::uint32_t count = count_marriages();
+  if (count == 0) return;
+  const RecordNumber first = ask_start(kMrinStart, count);
+  if (first == kNoRecord) return;
+  if (!list_begin("FAMILY NUMBER (MRIN) SORTED LIST",
+                  "       Husband Name or                                          Marriage",
+                  "MRIN    *Oldest Child              Wife Name                    Date")) {
+    return;
+  }
+  {
+    ScopedDeletedCheckOff quiet;
+    for (std::uint32_t n = first; n <= count; ++n) {
+      MarriageBuffer family;
+      if (!marr_read(family, static_cast<RecordNumber>(n)) || family.record.deleted()) continue;
+      if (!mrin_list_family(family)) return;
+    }
+  }
+  (void)pr_finish(true);
+}
+
+void sorted_list_name() {
+  const std::uint32_t count = count_individuals();
+  if (count == 0) return;
+  if (!list_begin("NAME SORTED LIST", "                                  Br/Ch Dt/Bu Parent",
+                  "Name                        RIN   Year  Year  MRIN   Spouse or *Father Name")) {
+    return;
+  }
+  bool sorted;
+  {
+    ScopedDeletedCheckOff quiet;
+    IndividualInput in(count);
+    const SortInput input = [&in](std::uint8_t* dest, std::uint32_t) {
+      return in.next(dest, [](const IndividualBuffer& person, std::uint8_t* out) {
+        const NameSortRecord record = name_sort_record(person);
+        std::memcpy(out, record.data(), record.size());
+        return true;
+      });
+    };
+    sorted = sort_run(input, &name_list_output, &sort_compare_nocase, count,
+                      static_cast<int>(name_sort_layout::kSize), scratch_dir(), false);
+  }
+  if (sorted) (void)pr_finish(true);
+}
+
+void sorted_list_place() {
+  const std::uint32_t count = count_individuals();
+  if (count == 0) return;
+  if (!list_begin("PLACE SORTED LIST", "Place", "    Event    Date           RIN   Name")) return;
+  bool sorted;
+  {
+    ScopedDeletedCheckOff quiet;
+    PlaceInput in(count);
+    PlaceOutput out;
+    // Four calls for every individual: each event of every person gets its call.
+    sorted = sort_run([&in](std::uint8_t* dest, std::uint32_t) { return in.next(dest); },
+                      [&out](const std::uint8_t* record) { return out.next(record); },
+                      &place_sort_compare, static_cast<std::uint32_t>(count * kPlaceEventCount),
+                      static_cast<int>(place_sort_layout::kSize), scratch_dir(), false);
+  }
+  if (sorted) (void)pr_finish(true);
+}
+
+void sorted_list_id_number() {
+  const std::uint32_t count = count_individuals();
+  if (count == 0) return;
+  if (!list_begin("ID NUMBER SORTED LIST", "",
+                  "ID No.     Name                                                 Birth Date")) {
+    return;
+  }
+  bool sorted;
+  {
+    ScopedDeletedCheckOff quiet;
+    IndividualInput in(count);
+    const SortInput input = [&in](std::uint8_t* dest, std::uint32_t) {
+      return in.next(dest, [](const IndividualBuffer& person, std::uint8_t* out) {
+        IdSortRecord record;
+        if (!id_sort_record(person, &record)) return false;
+        std::memcpy(out, record.data(), record.size());
+        return true;
+      });
+    };
+    sorted = sort_run(input, &id_list_output, &sort_compare_nocase, count,
+                      static_cast<int>(id_sort_layout::kSize), scratch_dir(), false);
+  }
+  if (sorted) (void)pr_finish(true);
+}

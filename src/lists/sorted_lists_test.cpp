@@ -1,0 +1,375 @@
+#include "lists/sorted_lists.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <initializer_list>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "print/print_test_fixture.h"
+#include "store/name_dictionary.h"
+#include "store/records.h"
+#include "store/sort_engine.h"
+#include "values/date.h"
+
+namespace {
+
+// A family file built person by person in a fresh data directory, and the lists printed from
+// it into a disk file of the same directory (left margin 0).
+class SortedListsTest : public PrintTest {
+ protected:
+  void SetUp() override {
+    PrintTest::SetUp();
+    usetdir(dir_);
+    ASSERT_TRUE(data_files_create());
+    start_rin = 1;
+    start_mrin = 1;
+    config().set_flag(cfg::kPrintRins, false);
+    config().set_flag(cfg::kPrintIdNumbers, false);
+    config().set_flag(cfg::kUppercaseSurnames, false);
+  }
+  void TearDown() override {
+    data_close_all();
+    config_reset();
+    PrintTest::TearDown();
+  }
+
+  static EventData event(int year, std::initializer_list<const char*> places = {}) {
+    EventData e;
+    if (year != 0) e.date = date_pack({.year = static_cast<std::uint16_t>(year)});
+    std::size_t level = 0;
+    for (const char* p : places) e.place[level++] = *p != '\0' ? name_add(p) : 0;
+    return e;
+  }
+
+  RecordNumber person(const char* surname, const char* given, char sex, int born = 0) {
+    IndividualBuffer p;
+    p.number = indiv_alloc();
+    EXPECT_NE(p.number, kNoRecord);
+    p.record.set_surname(name_add(surname));
+    if (*given != '\0') p.record.set_given1(name_add(given));
+    p.record.set_sex(sex);
+    p.record.set_birth(event(born));
+    EXPECT_TRUE(indiv_write(p, p.number));
+    return p.number;
+  }
+
+  IndividualBuffer read(RecordNumber n) {
+    IndividualBuffer p;
+    EXPECT_TRUE(indiv_read(p, n));
+    return p;
+  }
+  void write(const IndividualBuffer& p) { ASSERT_TRUE(indiv_write(p, p.number)); }
+
+  // A marriage of husband and wife (either may be 0), chained at the end of each spouse's
+  // marriages, with the children given youngest last.
+  RecordNumber family(RecordNumber husband, RecordNumber wife,
+                      std::initializer_list<RecordNumber> children = {}) {
+    MarriageBuffer m;
+    m.number = marr_alloc();
+    EXPECT_NE(m.number, kNoRecord);
+    m.record.set_husband(husband);
+    m.record.set_wife(wife);
+    RecordNumber older = kNoRecord;
+    for (RecordNumber c : children) {
+      IndividualBuffer child = read(c);
+      child.record.set_parents_marriage(m.number);
+      child.record.set_older_sibling(older);
+      write(child);
+      older = c;
+    }
+    m.record.set_youngest_child(older);
+    EXPECT_TRUE(marr_write(m, m.number));
+    link(husband, m.number, true);
+    link(wife, m.number, false);
+    return m.number;
+  }
+
+  // Puts marriage `m` at the end of the person's chain of marriages.
+  void link(RecordNumber spouse, RecordNumber m, bool husband) {
+    if (spouse == kNoRecord) return;
+    IndividualBuffer p = read(spouse);
+    if (p.record.own_marriage() == kNoRecord) {
+      p.record.set_own_marriage(m);
+      write(p);
+      return;
+    }
+    MarriageBuffer last;
+    RecordNumber at = p.record.own_marriage();
+    for (;;) {
+      ASSERT_TRUE(marr_read(last, at));
+      RecordNumber next =
+          husband ? last.record.husband_next_marriage() : last.record.wife_next_marriage();
+      if (next == kNoRecord) break;
+      at = next;
+    }
+    if (husband) {
+      last.record.set_husband_next_marriage(m);
+    } else {
+      last.record.set_wife_next_marriage(m);
+    }
+    ASSERT_TRUE(marr_write(last, at));
+  }
+
+  // Runs a list into a fresh disk file and gives its entry rows: every row below the heading's
+  // single rule, trailing blanks and the blank rows at the bottom of each page dropped.
+  std::vector<std::string> print(void (*list)(), std::vector<std::string> answers = {}) {
+    data_close_all();
+    std::filesystem::remove(dir_ + "list.prn");
+    print_to_disk("list.prn");
+    user_->answer(answers);
+    list();
+    pr_close_file();
+    std::istringstream in(read_file(dir_ + "list.prn"));
+    std::vector<std::string> rows;
+    std::string line;
+    bool body = false;
+    char double_rule = 0;  // the first rule of a page is the double one
+    while (std::getline(in, line)) {
+      if (!line.empty() && line.back() == '\n') line.pop_back();
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      while (!line.empty() && line.back() == ' ') line.pop_back();
+      const bool rule = line.size() == 80 && line.find_first_not_of(line[0]) == std::string::npos;
+      if (rule) {
+        if (double_rule == 0) double_rule = line[0];
+        body = line[0] != double_rule;
+        continue;
+      }
+      if (body) rows.push_back(line);
+    }
+    while (!rows.empty() && rows.back().empty()) rows.pop_back();
+    return rows;
+  }
+};
+
+std::string column(const std::string& row, std::size_t col, std::size_t width) {
+  if (row.size() <= col) return {};
+  std::string text = row.substr(col, width);
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+TEST_F(SortedListsTest, NameKeysFallBackToTheRecordNumberLowByteFirst) {
+  // Record 258 (bytes 02 01) and 513 (bytes 01 02) under one name, in two spellings.
+  IndividualBuffer a;
+  a.number = 258;
+  a.record.set_surname(name_add("Smith"));
+  a.record.set_given1(name_add("John"));
+  IndividualBuffer b = a;
+  b.number = 513;
+  config().set_flag(cfg::kPrintRins, true);  // the key never carries the suffix
+  const NameSortRecord ka = name_sort_record(a);
+  const NameSortRecord kb = name_sort_record(b);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(ka.data())), "Smith,John");
+  EXPECT_EQ(ka[25], 0);
+  EXPECT_EQ(ka[27], 0x02);
+  EXPECT_EQ(ka[28], 0x01);
+  EXPECT_GT(sort_compare_nocase(ka.data(), kb.data(), name_sort_layout::kSize), 0);
+
+  // Case does not count, so "SMITH,JOHN" of record 258 still sorts after record 513.
+  NameSortRecord upper = ka;
+  for (std::size_t i = 0; i < 10; ++i) upper[i] = static_cast<std::uint8_t>(std::toupper(upper[i]));
+  EXPECT_GT(sort_compare_nocase(upper.data(), kb.data(), name_sort_layout::kSize), 0);
+  EXPECT_LT(sort_compare_nocase(kb.data(), upper.data(), name_sort_layout::kSize), 0);
+}
+
+TEST_F(SortedListsTest, IdKeysOnlyForRealIdNumbers) {
+  struct Case {
+    const char* id;
+    bool listed;
+  };
+  const Case cases[] = {
+      {"", false},   {"          ", false}, {"\tK12", false},
+      {" 12", true}, {"K12", true},         {"ABCDEFGHIJ", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    IndividualBuffer p;
+    p.number = 7;
+    p.record.set_id_number(c.id);
+    IdSortRecord key;
+    ASSERT_EQ(id_sort_record(p, &key), c.listed);
+    if (!c.listed) continue;
+    EXPECT_EQ(std::memcmp(key.data(), p.record.bytes().data() + indiv_layout::kIdNumber, 10), 0);
+    EXPECT_EQ(key[10], 7);
+    EXPECT_EQ(key[11], 0);
+  }
+}
+
+TEST_F(SortedListsTest, PlaceKeysAndTheirOrder) {
+  IndividualBuffer p;
+  p.number = 0x0103;
+  p.record.set_birth(event(1850, {"", "Suffolk", "Massachusetts", "USA"}));
+  p.record.set_death(event(1900, {}));
+  PlaceSortRecord birth;
+  ASSERT_TRUE(place_sort_record(p, 'B', "Smith,John", &birth));
+  // The missing town leaves no leading comma; the level positions after it stay.
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(birth.data())), "Suffolk,Massachusetts,USA");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(birth.data() + 68)), "Smith,John");
+  EXPECT_EQ(birth[100], 'B');
+  EXPECT_EQ(birth[101], 0x03);
+  EXPECT_EQ(birth[102], 0x01);
+  EXPECT_EQ(std::memcmp(birth.data() + 103, p.record.bytes().data() + indiv_layout::kBirth, 4), 0);
+  PlaceSortRecord none;
+  EXPECT_FALSE(place_sort_record(p, 'D', "Smith,John", &none));
+
+  // Place first (with case: "Boston" < "boston"), then name, then B C D U.
+  auto key = [](const char* place, const char* name, char letter) {
+    PlaceSortRecord r{};
+    std::memcpy(r.data(), place, std::strlen(place));
+    std::memcpy(r.data() + 68, name, std::strlen(name));
+    r[100] = static_cast<std::uint8_t>(letter);
+    return r;
+  };
+  const std::vector<PlaceSortRecord> ordered = {
+      key("Boston", "Young,Ann", 'U'), key("Boston", "Adams,Ann", 'B'),
+      key("Boston", "Young,Ann", 'B'), key("Boston", "Young,Ann", 'C'),
+      key("Boston", "Young,Ann", 'D'), key("Boston", "Young,Ann", 'U'),
+      key("boston", "Adams,Ann", 'B'),
+  };
+  for (std::size_t i = 1; i + 1 < ordered.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_LT(place_sort_compare(ordered[i].data(), ordered[i + 1].data(), 107), 0);
+    EXPECT_GT(place_sort_compare(ordered[i + 1].data(), ordered[i].data(), 107), 0);
+  }
+  EXPECT_LT(place_sort_compare(ordered[0].data(), ordered[6].data(), 107), 0);
+  // The record number and the date do not take part.
+  PlaceSortRecord later = ordered[1];
+  later[101] = 9;
+  later[104] = 9;
+  EXPECT_EQ(place_sort_compare(ordered[1].data(), later.data(), 107), 0);
+}
+
+// The spouse column: the first wife, then one line for each later wife; a child without a
+// spouse shows "*" and the father; somebody with neither shows nothing there.
+TEST_F(SortedListsTest, RinListSpouseColumn) {
+  const RecordNumber adam = person("Cole", "Adam", 'M', 1800);
+  const RecordNumber w1 = person("Ames", "Beth", 'F', 1802);
+  const RecordNumber w2 = person("Bond", "Cora", 'F', 1805);
+  const RecordNumber w3 = person("Dale", "Dora", 'F', 1810);
+  const RecordNumber son = person("Cole", "Eli", 'M', 1830);
+  const RecordNumber loner = person("Fox", "Gus", 'M');
+  family(adam, kNoRecord);  // a marriage without a wife comes first
+  family(adam, w1, {son});
+  family(adam, w2);
+  family(adam, w3);
+  const std::vector<std::string> rows = print(&sorted_list_rin, {"ENTER"});
+  ASSERT_EQ(rows.size(), 8u);
+  EXPECT_EQ(rows[0], "1      Adam Cole                    1800         Beth Ames");
+  EXPECT_EQ(rows[1], std::string(49, ' ') + "Cora Bond");
+  EXPECT_EQ(rows[2], std::string(49, ' ') + "Dora Dale");
+  EXPECT_EQ(column(rows[3], 0, 7), std::to_string(w1));
+  EXPECT_EQ(column(rows[3], 48, 31), " Adam Cole");
+  EXPECT_EQ(column(rows[6], 0, 7), std::to_string(son));
+  EXPECT_EQ(column(rows[6], 48, 31), "*Adam Cole");
+  EXPECT_EQ(rows[7], std::to_string(loner) + "      Gus Fox");
+
+  // The name list shows the same as list names, with the parents' MRIN.
+  const std::vector<std::string> names = print(&sorted_list_name);
+  ASSERT_GE(names.size(), 8u);
+  EXPECT_EQ(names[0], "Ames,Beth                   2     1802               Cole,Adam");
+  EXPECT_EQ(names[2], "Cole,Adam                   1     1800               Ames,Beth");
+  EXPECT_EQ(names[3], std::string(53, ' ') + "Bond,Cora");
+  EXPECT_EQ(names[4], std::string(53, ' ') + "Dale,Dora");
+  EXPECT_EQ(names[5], "Cole,Eli                    5     1830        2     *Cole,Adam");
+}
+
+TEST_F(SortedListsTest, MrinListShowsTheOldestChildWithoutAHusband) {
+  const RecordNumber mother = person("Hale", "Ivy", 'F');
+  const RecordNumber oldest = person("Hale", "Jay", 'M', 1820);
+  const RecordNumber youngest = person("Hale", "Kit", 'M', 1825);
+  const RecordNumber husband = person("Lord", "Max", 'M');
+  family(kNoRecord, mother, {oldest, youngest});
+  const RecordNumber second = family(husband, mother);
+  MarriageBuffer m;
+  ASSERT_TRUE(marr_read(m, second));
+  m.record.set_marriage(event(1830));
+  m.record.set_divorced('Y');
+  ASSERT_TRUE(marr_write(m, second));
+  const std::vector<std::string> rows = print(&sorted_list_mrin, {"ENTER"});
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0], "1     *Jay Hale                    Ivy Hale");
+  EXPECT_EQ(rows[1], "2      Max Lord                    Ivy Hale" + std::string(21, ' ') +
+                         "       1830(div)");
+}
+
+TEST_F(SortedListsTest, PlaceListGivesOneLinePerEventPlace) {
+  const RecordNumber n = person("Page", "Ned", 'M');
+  IndividualBuffer p = read(n);
+  p.record.set_birth(event(1801, {"York", "", "England"}));
+  p.record.set_christening(event(1801, {"Leeds", "", "England"}));
+  p.record.set_burial(event(1870, {"York", "", "England"}));
+  write(p);
+  const std::vector<std::string> rows = print(&sorted_list_place);
+  const std::vector<std::string> expected = {
+      "",
+      "Leeds,,England",
+      "     Chr         1801      1     Page,Ned",
+      "",
+      "York,,England",
+      "     Bir         1801      1     Page,Ned",
+      "     Bur         1870      1     Page,Ned",
+  };
+  EXPECT_EQ(rows, expected);
+}
+
+TEST_F(SortedListsTest, StartingRinBelowTheDisksFirstStartsAtTheFirstRecord) {
+  start_rin = 100;
+  person("Page", "Ned", 'M');
+  person("Page", "Oda", 'F');
+  const std::vector<std::string> rows = print(&sorted_list_rin, {"\"50\" ENTER"});
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(column(rows[0], 0, 7), "100");
+  EXPECT_EQ(column(rows[1], 0, 7), "101");
+  // A RIN on the disk starts there.
+  const std::vector<std::string> from = print(&sorted_list_rin, {"\"101\" ENTER"});
+  ASSERT_EQ(from.size(), 1u);
+  EXPECT_EQ(column(from[0], 0, 7), "101");
+}
+
+TEST_F(SortedListsTest, EmptyAndMissingLists) {
+  // No individuals: the count's message, no paper question, nothing printed.
+  EXPECT_TRUE(print(&sorted_list_name, {"ENTER"}).empty());
+  EXPECT_EQ(user_->waits.back(), "There are no individuals on this data disk. Press <Return>");
+  // Nobody with an ID number: an empty sorted list.
+  person("Page", "Ned", 'M');
+  EXPECT_TRUE(print(&sorted_list_id_number, {"ENTER"}).empty());
+  EXPECT_EQ(user_->waits.back(), "There is no information to print. Press <Return>");
+  EXPECT_TRUE(read_file(dir_ + "list.prn").empty());
+}
+
+// Deleted records are passed over without a report.
+TEST_F(SortedListsTest, DeletedRecordsAreSkippedQuietly) {
+  person("Page", "Ned", 'M', 1801);
+  const RecordNumber gone = person("Page", "Oda", 'F', 1802);
+  person("Page", "Pam", 'F', 1803);
+  ASSERT_TRUE(indiv_delete(gone));
+  for (auto list : {&sorted_list_rin, &sorted_list_name}) {
+    const std::vector<std::string> rows = print(list, {"ENTER"});
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_NE(rows[0].find("Ned"), std::string::npos);
+    EXPECT_NE(rows[1].find("Pam"), std::string::npos);
+  }
+  EXPECT_TRUE(store_messages().empty()) << store_messages().front();
+}
+
+// Every individual has its four input calls, however many there are: on a file of more than
+// 16,383 people the events of the last ones are listed too.
+TEST_F(SortedListsTest, PlaceListReachesTheLastOfManyPeople) {
+  constexpr std::uint32_t kPeople = 16400;
+  IndividualBuffer p;
+  p.record.set_surname(name_add("Page"));
+  p.record.set_sex('M');
+  for (std::uint32_t n = 1; n <= kPeople; ++n) {
+    p.number = static_cast<RecordNumber>(n);
+    if (n == kPeople) p.record.set_burial(event(1900, {"York"}));
+    ASSERT_TRUE(indiv_write(p, p.number));
+  }
+  const std::vector<std::string> rows = print(&sorted_list_place);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[1], "York");
+  EXPECT_EQ(rows[2], "     Bur         1900      16400 Page");
+}
+}  // namespace
