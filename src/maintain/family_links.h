@@ -19,7 +19,6 @@
 // said why, and the caller drops the whole change).
 #pragma once
 
-#include <optional>
 #include <span>
 #include <vector>
 

@@ -522,3 +522,26 @@ TEST_F(DataEntrySession, WriteFailureDuringDeleteFamily) {
   expect_sound();
   s.end_input();
 }
+
+TEST_F(DataEntrySession, FamilyWithABlankSexParentIsNotDeleted) {
+  const RecordNumber h = person(' ');
+  const RecordNumber f = family(h, person('F'), {person('M')});
+  close_files();
+  ProgramSession s({"qln"}, dir_);
+  DataSet before(dir_);
+  s.keys("ENTER \"3\" \"2\" \"1\" " + quoted(f) + " ENTER \"Y\" \"Y\"");
+  EXPECT_EQ(s.row(22),
+            "The sex field for a parent is blank--family cannot be deleted. Press <Return>");
+  s.keys("ENTER");
+  ASSERT_TRUE(has(s.screen(), "DELETE DATA MENU"));
+  // Delete Parent From Family refuses him in the same words.
+  s.keys("\"0\" \"2\" \"3\" \"4\" \"1\" " + quoted(f) + " ENTER \"Y\" \"1\"");
+  EXPECT_EQ(s.row(22),
+            "The sex field for a parent is blank--family cannot be deleted. Press <Return>");
+  s.keys("ENTER");
+  ASSERT_TRUE(has(s.screen(), "MODIFY FAMILY STRUCTURE MENU"));
+  DataSet d(dir_);
+  EXPECT_EQ(d.files(), before.files());
+  expect_sound();
+  s.end_input();
+}
