@@ -5,6 +5,9 @@
 #include "console/menu.h"
 #include "frame/config_block.h"
 #include "lists/sorted_lists.h"
+#include "maintain/data_entry.h"
+#include "maintain/delete_records.h"
+#include "maintain/family_structure.h"
 #include "maintain/record_screens.h"
 #include "print/print_destination.h"
 #include "store/create_data.h"
@@ -46,17 +49,17 @@ void run_menu(const MenuEntry* table, const char* subtitle, int topic) {
 }
 
 constexpr MenuEntry kDataEntryMenu[] = {
-    {.title = "Add Individual", .handler = &feature_not_available},
-    {.title = "Add Family", .handler = &feature_not_available},
+    {.title = "Add Individual", .handler = &add_individual},
+    {.title = "Add Family", .handler = &add_family},
     {.title = "Return to Main Menu"},
     {.title = nullptr},
 };
 
 constexpr MenuEntry kFamilyStructureMenu[] = {
-    {.title = "Add Child to Family", .handler = &feature_not_available},
-    {.title = "Add Parent to Family", .handler = &feature_not_available},
-    {.title = "Delete Child From Family", .handler = &feature_not_available},
-    {.title = "Delete Parent From Family", .handler = &feature_not_available},
+    {.title = "Add Child to Family", .handler = &add_family_child},
+    {.title = "Add Parent to Family", .handler = &add_family_parent},
+    {.title = "Delete Child From Family", .handler = &delete_family_child},
+    {.title = "Delete Parent From Family", .handler = &delete_family_parent},
     {.title = "Return to Modify Data Menu"},
     {.title = nullptr},
 };
@@ -72,8 +75,8 @@ constexpr MenuEntry kModifyDataMenu[] = {
 };
 
 constexpr MenuEntry kDeleteDataMenu[] = {
-    {.title = "Delete Individual", .handler = &feature_not_available},
-    {.title = "Delete Family", .handler = &feature_not_available},
+    {.title = "Delete Individual", .handler = &delete_individual_menu},
+    {.title = "Delete Family", .handler = &delete_family},
     {.title = "Return to Main Menu"},
     {.title = nullptr},
 };

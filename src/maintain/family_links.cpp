@@ -1,0 +1,542 @@
+#include "maintain/family_links.h"
+
+#include <algorithm>
+#include <string>
+
+#include "console/menu.h"
+#include "maintain/family_walk.h"
+#include "store/record_file.h"
+
+namespace {
+
+namespace il = indiv_layout;
+namespace ml = marr_layout;
+
+// Counts the record store's reports while it lives, passing each on to the sink in force, so a
+// walk that failed can be told apart: a record that could not be read (reported by the store)
+// or a damaged chain (reported by the walk itself).
+class StoreReports {
+ public:
+  StoreReports() : outer_(current_), previous_(ufile_set_message_sink(&count)) { current_ = this; }
+  ~StoreReports() {
+    current_ = outer_;
+    (void)ufile_set_message_sink(previous_);
+  }
+  StoreReports(const StoreReports&) = delete;
+  StoreReports& operator=(const StoreReports&) = delete;
+
+  [[nodiscard]] bool any() const { return count_ > 0; }
+
+ private:
+  static void count(std::string_view line) {
+    StoreReports* self = current_;
+    ++self->count_;
+    RecordMessageSink mine = ufile_set_message_sink(self->previous_);
+    ufile_message(line);
+    (void)ufile_set_message_sink(mine);
+  }
+
+  static inline StoreReports* current_ = nullptr;
+  StoreReports* outer_;
+  RecordMessageSink previous_;
+  int count_ = 0;
+};
+
+// The result of a walk that did not end normally.
+LinkResult failed_walk(const StoreReports& reports) {
+  return reports.any() ? LinkResult::kFailed : LinkResult::kRefused;
+}
+
+// A record's bytes with the links of a live record that nobody points at cleared: what a record
+// whose release failed half-way is left as.
+std::vector<std::uint8_t> detached(bool individual, std::vector<std::uint8_t> bytes) {
+  if (individual) {
+    IndividualRecord r;
+    std::copy(bytes.begin(), bytes.end(), r.bytes().begin());
+    r.set_older_sibling(kNoRecord);
+    r.set_own_marriage(kNoRecord);
+    r.set_parents_marriage(kNoRecord);
+    if (r.deleted()) r.set_sex(' ');
+    return {r.bytes().begin(), r.bytes().end()};
+  }
+  MarriageRecord m;
+  std::copy(bytes.begin(), bytes.end(), m.bytes().begin());
+  m.set_husband(kNoRecord);
+  m.set_wife(kNoRecord);
+  m.set_youngest_child(kNoRecord);
+  m.set_husband_next_marriage(kNoRecord);
+  m.set_wife_next_marriage(kNoRecord);
+  if (m.deleted()) m.set_divorced(' ');
+  return {m.bytes().begin(), m.bytes().end()};
+}
+
+bool write_bytes(bool individual, RecordNumber n, std::span<const std::uint8_t> bytes) {
+  if (individual) {
+    IndividualBuffer b;
+    std::copy(bytes.begin(), bytes.end(), b.record.bytes().begin());
+    return indiv_write(b, n);
+  }
+  MarriageBuffer b;
+  std::copy(bytes.begin(), bytes.end(), b.record.bytes().begin());
+  return marr_write(b, n);
+}
+
+}  // namespace
+
+// ---- Staged changes ----
+
+LinkChanges::Entry* LinkChanges::find(Kind kind, RecordNumber n) {
+  for (Entry& e : entries_) {
+    if (e.kind == kind && e.number == n) return &e;
+  }
+  return nullptr;
+}
+
+LinkChanges::Entry& LinkChanges::entry(Kind kind, RecordNumber n) {
+  if (Entry* e = find(kind, n)) return *e;
+  entries_.push_back(Entry{.kind = kind, .number = n});
+  return entries_.back();
+}
+
+bool LinkChanges::read(RecordNumber n, IndividualBuffer* out) {
+  if (Entry* e = find(Kind::kIndividual, n); e != nullptr && !e->bytes.empty()) {
+    std::copy(e->bytes.begin(), e->bytes.end(), out->record.bytes().begin());
+    out->number = n;
+    return true;
+  }
+  if (!indiv_read(*out, n)) return false;
+  Entry& e = entry(Kind::kIndividual, n);
+  e.original.assign(out->record.bytes().begin(), out->record.bytes().end());
+  e.bytes = e.original;
+  return true;
+}
+
+bool LinkChanges::read(RecordNumber n, MarriageBuffer* out) {
+  if (Entry* e = find(Kind::kMarriage, n); e != nullptr && !e->bytes.empty()) {
+    std::copy(e->bytes.begin(), e->bytes.end(), out->record.bytes().begin());
+    out->number = n;
+    return true;
+  }
+  if (!marr_read(*out, n)) return false;
+  Entry& e = entry(Kind::kMarriage, n);
+  e.original.assign(out->record.bytes().begin(), out->record.bytes().end());
+  e.bytes = e.original;
+  return true;
+}
+
+void LinkChanges::stage(Kind kind, RecordNumber n, std::span<const std::uint8_t> bytes) {
+  Entry& e = entry(kind, n);
+  e.bytes.assign(bytes.begin(), bytes.end());
+  if (!e.changed) {
+    e.changed = true;
+    e.order = next_order_++;
+  }
+}
+
+void LinkChanges::put(const IndividualBuffer& person) {
+  stage(Kind::kIndividual, person.number, person.record.bytes());
+}
+
+void LinkChanges::put(const MarriageBuffer& marriage) {
+  stage(Kind::kMarriage, marriage.number, marriage.record.bytes());
+}
+
+void LinkChanges::release_individual(RecordNumber n) {
+  Entry& e = entry(Kind::kIndividual, n);
+  e.released = true;
+  if (e.order == 0) e.order = next_order_++;
+}
+
+void LinkChanges::release_marriage(RecordNumber n) {
+  Entry& e = entry(Kind::kMarriage, n);
+  e.released = true;
+  if (e.order == 0) e.order = next_order_++;
+}
+
+bool LinkChanges::empty() const {
+  return std::none_of(entries_.begin(), entries_.end(),
+                      [](const Entry& e) { return e.changed || e.released; });
+}
+
+void LinkChanges::clear() {
+  entries_.clear();
+  next_order_ = 1;
+}
+
+void LinkChanges::restore(std::span<Entry* const> written) {
+  for (auto it = written.rbegin(); it != written.rend(); ++it) {
+    const Entry& e = **it;
+    (void)write_bytes(e.kind == Kind::kIndividual, e.number, e.original);
+  }
+}
+
+bool LinkChanges::write_all(std::vector<Entry*>& order) {
+  // The old bytes of records never read here (records reserved by an allocation carry the
+  // deletion mark, so the check is off for them).
+  for (Entry* e : order) {
+    if (!e->original.empty()) continue;
+    ScopedDeletedCheckOff reserved;
+    bool read = false;
+    if (e->kind == Kind::kIndividual) {
+      IndividualBuffer b;
+      read = indiv_read(b, e->number);
+      e->original.assign(b.record.bytes().begin(), b.record.bytes().end());
+    } else {
+      MarriageBuffer b;
+      read = marr_read(b, e->number);
+      e->original.assign(b.record.bytes().begin(), b.record.bytes().end());
+    }
+    if (!read) return false;
+  }
+  std::vector<Entry*> written;
+  try {
+    for (Entry* e : order) {
+      // The record being written counts as written: a short write may have changed it.
+      written.push_back(e);
+      if (!write_bytes(e->kind == Kind::kIndividual, e->number, e->bytes)) {
+        restore(written);
+        return false;
+      }
+    }
+  } catch (...) {
+    restore(written);
+    throw;
+  }
+  return true;
+}
+
+bool LinkChanges::release_all() {
+  std::vector<Entry*> releases;
+  for (Entry& e : entries_) {
+    if (e.released) releases.push_back(&e);
+  }
+  std::sort(releases.begin(), releases.end(),
+            [](const Entry* a, const Entry* b) { return a->order < b->order; });
+  for (Entry* e : releases) {
+    const bool individual = e->kind == Kind::kIndividual;
+    // What the record held before the release, its links cleared: nobody points at it now.
+    std::vector<std::uint8_t> left =
+        detached(individual, e->bytes.empty() ? e->original : e->bytes);
+    bool released = false;
+    try {
+      released = individual ? indiv_delete(e->number) : marr_delete(e->number);
+    } catch (...) {
+      if (!left.empty()) (void)write_bytes(individual, e->number, left);
+      throw;
+    }
+    if (!released) {
+      if (!left.empty()) (void)write_bytes(individual, e->number, left);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool LinkChanges::commit() {
+  std::vector<Entry*> order;
+  for (Entry& e : entries_) {
+    if (e.changed && !e.released) order.push_back(&e);
+  }
+  std::sort(order.begin(), order.end(),
+            [](const Entry* a, const Entry* b) { return a->order < b->order; });
+  bool ok = false;
+  try {
+    ok = write_all(order) && release_all();
+  } catch (...) {
+    clear();
+    throw;
+  }
+  clear();
+  return ok;
+}
+
+// ---- Children ----
+
+LinkResult family_children(LinkChanges& changes, RecordNumber family,
+                           std::vector<RecordNumber>* oldest_first) {
+  oldest_first->clear();
+  MarriageBuffer m;
+  if (!changes.read(family, &m)) return LinkResult::kFailed;
+  StoreReports reports;
+  std::vector<RecordNumber> youngest_first;
+  const WalkEnd end = walk_children(m.record.youngest_child(), [&](const IndividualBuffer& c) {
+    youngest_first.push_back(c.number);
+    return true;
+  });
+  if (end == WalkEnd::kFailed) return failed_walk(reports);
+  oldest_first->assign(youngest_first.rbegin(), youngest_first.rend());
+  return LinkResult::kDone;
+}
+
+LinkResult child_link_youngest(LinkChanges& changes, RecordNumber family, RecordNumber child) {
+  MarriageBuffer m;
+  IndividualBuffer c;
+  if (!changes.read(family, &m) || !changes.read(child, &c)) return LinkResult::kFailed;
+  c.record.set_parents_marriage(family);
+  c.record.set_older_sibling(m.record.youngest_child());
+  m.record.set_youngest_child(child);
+  changes.put(c);
+  changes.put(m);
+  return LinkResult::kDone;
+}
+
+LinkResult child_link_at(LinkChanges& changes, RecordNumber family, RecordNumber child,
+                         int position) {
+  std::vector<RecordNumber> children;
+  if (LinkResult r = family_children(changes, family, &children); r != LinkResult::kDone) {
+    return r;
+  }
+  const int count = static_cast<int>(children.size());
+  if (position > count) return child_link_youngest(changes, family, child);
+  IndividualBuffer c;
+  IndividualBuffer holder;
+  if (!changes.read(child, &c) ||
+      !changes.read(children[static_cast<std::size_t>(std::max(position, 1) - 1)], &holder)) {
+    return LinkResult::kFailed;
+  }
+  c.record.set_parents_marriage(family);
+  c.record.set_older_sibling(holder.record.older_sibling());
+  holder.record.set_older_sibling(child);
+  changes.put(holder);
+  changes.put(c);
+  return LinkResult::kDone;
+}
+
+bool family_is_empty(const MarriageRecord& m) {
+  return m.husband() == kNoRecord && m.wife() == kNoRecord && m.youngest_child() == kNoRecord;
+}
+
+LinkResult child_unlink(LinkChanges& changes, RecordNumber family, RecordNumber child,
+                        bool report_missing, EmptyFamily empty) {
+  MarriageBuffer m;
+  IndividualBuffer c;
+  if (!changes.read(family, &m) || !changes.read(child, &c)) return LinkResult::kFailed;
+  if (m.record.youngest_child() == child) {
+    m.record.set_youngest_child(c.record.older_sibling());
+    if (empty == EmptyFamily::kRelease && family_is_empty(m.record)) {
+      changes.release_marriage(family);
+    } else {
+      changes.put(m);
+    }
+  } else {
+    // The child just younger than the one taken out.
+    RecordNumber younger = kNoRecord;
+    StoreReports reports;
+    const WalkEnd end = walk_children(m.record.youngest_child(), [&](const IndividualBuffer& y) {
+      if (y.record.older_sibling() != child) return true;
+      younger = y.number;
+      return false;
+    });
+    if (end == WalkEnd::kFailed && reports.any()) return LinkResult::kFailed;
+    if (younger != kNoRecord) {
+      IndividualBuffer y;
+      if (!changes.read(younger, &y)) return LinkResult::kFailed;
+      y.record.set_older_sibling(c.record.older_sibling());
+      changes.put(y);
+    } else if (report_missing) {
+      // A damaged chain has been reported by the walk already.
+      if (end == WalkEnd::kEnded) msg_wait(kChildChainError);
+      return LinkResult::kRefused;
+    }
+  }
+  c.record.set_parents_marriage(kNoRecord);
+  c.record.set_older_sibling(kNoRecord);
+  changes.put(c);
+  return LinkResult::kDone;
+}
+
+// ---- Spouses ----
+
+namespace {
+
+// The person's marriages in chain order from `first`. Refused after the walk's message when
+// the chain is damaged; the marriages before the damage are in `chain` then.
+LinkResult marriage_chain(RecordNumber person, RecordNumber first,
+                          std::vector<RecordNumber>* chain) {
+  chain->clear();
+  StoreReports reports;
+  const WalkEnd end = walk_marriages(person, first, [&](const MarriageBuffer& m) {
+    chain->push_back(m.number);
+    return true;
+  });
+  return end == WalkEnd::kFailed ? failed_walk(reports) : LinkResult::kDone;
+}
+
+void set_next_for(MarriageRecord& m, RecordNumber person, RecordNumber next) {
+  if (marriage_side(m, person) == MarriageSide::kHusband) {
+    m.set_husband_next_marriage(next);
+  } else {
+    m.set_wife_next_marriage(next);
+  }
+}
+
+}  // namespace
+
+LinkResult last_marriage(LinkChanges& changes, RecordNumber person, RecordNumber* last) {
+  *last = kNoRecord;
+  IndividualBuffer p;
+  if (!changes.read(person, &p)) return LinkResult::kFailed;
+  std::vector<RecordNumber> chain;
+  if (LinkResult r = marriage_chain(person, p.record.own_marriage(), &chain);
+      r != LinkResult::kDone) {
+    return r;
+  }
+  if (!chain.empty()) *last = chain.back();
+  return LinkResult::kDone;
+}
+
+LinkResult spouse_link(LinkChanges& changes, RecordNumber family, RecordNumber person,
+                       Spouse role) {
+  IndividualBuffer p;
+  MarriageBuffer m;
+  if (!changes.read(person, &p) || !changes.read(family, &m)) return LinkResult::kFailed;
+  RecordNumber last = kNoRecord;
+  if (LinkResult r = last_marriage(changes, person, &last); r != LinkResult::kDone) return r;
+  if (role == Spouse::kHusband) {
+    m.record.set_husband(person);
+  } else {
+    m.record.set_wife(person);
+  }
+  changes.put(m);
+  if (last == kNoRecord) {
+    p.record.set_own_marriage(family);
+    changes.put(p);
+  } else {
+    MarriageBuffer end;
+    if (!changes.read(last, &end)) return LinkResult::kFailed;
+    set_next_for(end.record, person, family);
+    changes.put(end);
+  }
+  return LinkResult::kDone;
+}
+
+LinkResult spouse_unlink(LinkChanges& changes, RecordNumber person, RecordNumber family,
+                         RecordNumber next) {
+  IndividualBuffer p;
+  if (!changes.read(person, &p)) return LinkResult::kFailed;
+  const char sex = p.record.sex();
+  if (static_cast<unsigned char>(sex) < '!') {
+    msg_wait(kBlankParentSexText);
+    return LinkResult::kRefused;
+  }
+  if (p.record.own_marriage() == kNoRecord) {
+    msg_wait(sex == 'F'   ? "Error on wife's marriage."
+             : sex == 'M' ? "Error on husband's marriages."
+                          : kMarriageChainError);
+    return LinkResult::kRefused;
+  }
+  if (p.record.own_marriage() == family) {
+    p.record.set_own_marriage(next);
+    changes.put(p);
+    return LinkResult::kDone;
+  }
+  std::vector<RecordNumber> chain;
+  const LinkResult walked = marriage_chain(person, p.record.own_marriage(), &chain);
+  if (walked == LinkResult::kFailed) return walked;
+  // A family found before damage further down the chain can still be taken out.
+  auto at = std::find(chain.begin(), chain.end(), family);
+  if (at == chain.end()) {
+    if (walked == LinkResult::kDone) msg_wait(kMarriageChainError);
+    return LinkResult::kRefused;
+  }
+  MarriageBuffer before;
+  if (!changes.read(*(at - 1), &before)) return LinkResult::kFailed;
+  set_next_for(before.record, person, next);
+  changes.put(before);
+  return LinkResult::kDone;
+}
+
+// ---- Whole families and people ----
+
+LinkResult family_undo(LinkChanges& changes, const FamilyEntry& entry) {
+  for (RecordNumber child : entry.children) {
+    IndividualBuffer c;
+    if (!changes.read(child, &c)) return LinkResult::kFailed;
+    c.record.set_older_sibling(kNoRecord);
+    c.record.set_parents_marriage(kNoRecord);
+    changes.put(c);
+  }
+  // The family is the newest marriage of each spouse: the chain ends with it again.
+  for (RecordNumber spouse : {entry.husband, entry.wife}) {
+    if (spouse == kNoRecord) continue;
+    LinkResult r = spouse_unlink(changes, spouse, entry.family, kNoRecord);
+    if (r != LinkResult::kDone) return r;
+  }
+  changes.release_marriage(entry.family);
+  return LinkResult::kDone;
+}
+
+LinkResult family_delete(LinkChanges& changes, RecordNumber family) {
+  MarriageBuffer m;
+  if (!changes.read(family, &m)) return LinkResult::kFailed;
+  const MarriageRecord shown = m.record;
+  if (shown.husband() != kNoRecord) {
+    LinkResult r = spouse_unlink(changes, shown.husband(), family, shown.husband_next_marriage());
+    if (r == LinkResult::kFailed) return r;
+  }
+  if (shown.wife() != kNoRecord) {
+    LinkResult r = spouse_unlink(changes, shown.wife(), family, shown.wife_next_marriage());
+    if (r == LinkResult::kFailed) return r;
+  }
+  // A damaged chain still frees the children read before the damage.
+  std::vector<RecordNumber> children;
+  {
+    StoreReports reports;
+    const WalkEnd end = walk_children(shown.youngest_child(), [&](const IndividualBuffer& c) {
+      children.push_back(c.number);
+      return true;
+    });
+    if (end == WalkEnd::kFailed && reports.any()) return LinkResult::kFailed;
+  }
+  for (RecordNumber n : children) {
+    IndividualBuffer child;
+    if (!changes.read(n, &child)) return LinkResult::kFailed;
+    // A child of another family met on a damaged chain keeps its own family.
+    if (child.record.parents_marriage() == family) child.record.set_parents_marriage(kNoRecord);
+    child.record.set_older_sibling(kNoRecord);
+    changes.put(child);
+  }
+  changes.release_marriage(family);
+  return LinkResult::kDone;
+}
+
+LinkResult individual_delete(LinkChanges& changes, RecordNumber person) {
+  IndividualBuffer x;
+  if (!changes.read(person, &x)) return LinkResult::kFailed;
+  const RecordNumber parents = x.record.parents_marriage();
+  if (parents != kNoRecord) {
+    MarriageBuffer p;
+    if (!changes.read(parents, &p)) return LinkResult::kFailed;
+    if (p.record.youngest_child() == kNoRecord) {
+      msg_wait("Parent's marriage is not linked to child being deleted.");
+    } else {
+      LinkResult r = child_unlink(changes, parents, person, false, EmptyFamily::kRelease);
+      if (r == LinkResult::kFailed) return r;
+    }
+  }
+  // Every marriage of the chain loses this person, whatever the sex byte says: the side is the
+  // one that names the record.
+  std::vector<RecordNumber> chain;
+  if (LinkResult r = marriage_chain(person, x.record.own_marriage(), &chain);
+      r == LinkResult::kFailed) {
+    return r;
+  }
+  for (RecordNumber n : chain) {
+    MarriageBuffer m;
+    if (!changes.read(n, &m)) return LinkResult::kFailed;
+    if (marriage_side(m.record, person) == MarriageSide::kHusband) {
+      m.record.set_husband(kNoRecord);
+      m.record.set_husband_next_marriage(kNoRecord);
+    } else {
+      m.record.set_wife(kNoRecord);
+      m.record.set_wife_next_marriage(kNoRecord);
+    }
+    if (family_is_empty(m.record)) {
+      changes.release_marriage(n);
+    } else {
+      changes.put(m);
+    }
+  }
+  changes.release_individual(person);
+  return LinkResult::kDone;
+}
