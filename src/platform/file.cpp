@@ -207,18 +207,63 @@ bool retry_device_error(int err, bool write, FileDevice device, const std::strin
 
 FileDeviceWriter g_device_writer = nullptr;
 
-// Bumped by every change to any file; blocks read ahead before it are stale.
-std::uint64_t g_write_generation = 1;
-constexpr std::size_t kReadAheadBlock = 64 * 1024;
+// Changes to files: a count per host path, bumped by every write, create and unlink of that
+// path, and an epoch bumped when files may have changed behind the program's back. Blocks a
+// handle read under an older stamp are stale.
+std::unordered_map<std::string, std::uint64_t> g_path_changes;
+std::uint64_t g_change_epoch = 1;
 
-// Serves a read from the handle's block when the block holds all of it.
-bool read_from_block(HostFile& file, std::span<std::uint8_t> buf) {
-  if (file.ahead_generation != g_write_generation || file.offset < file.ahead_start) return false;
-  std::int64_t from = file.offset - file.ahead_start;
-  if (from + static_cast<std::int64_t>(buf.size()) > static_cast<std::int64_t>(file.ahead.size())) {
-    return false;
+void note_change(const std::string& path) { ++g_path_changes[path]; }
+
+std::uint64_t change_stamp(const std::string& path) {
+  auto it = g_path_changes.find(path);
+  return g_change_epoch + (it == g_path_changes.end() ? 0 : it->second);
+}
+// Small reads (records) are served from aligned blocks of the file kept per handle: a record
+// file of the largest size (65,535 records of 92 bytes) fits in the blocks a handle may keep.
+constexpr std::size_t kBlockSize = 64 * 1024;
+constexpr std::size_t kMaxBlocks = 128;
+
+std::int64_t pread_all(HostFile& file, std::span<std::uint8_t> buf, std::int64_t at, int injected,
+                       int* err);
+
+// The handle's block `index`, read when missing; nullptr when it cannot be read.
+const std::vector<std::uint8_t>* file_block(HostFile& file, std::int64_t index) {
+  std::uint64_t stamp = change_stamp(file.path);
+  if (file.blocks_generation != stamp) {
+    file.blocks.clear();
+    file.blocks_generation = stamp;
   }
-  std::copy_n(file.ahead.begin() + from, buf.size(), buf.begin());
+  auto it = file.blocks.find(index);
+  if (it != file.blocks.end()) return &it->second;
+  if (file.blocks.size() >= kMaxBlocks) file.blocks.clear();
+  std::vector<std::uint8_t> block(kBlockSize);
+  int err = 0;
+  std::int64_t filled =
+      pread_all(file, block, index * static_cast<std::int64_t>(kBlockSize), 0, &err);
+  if (err != 0) return nullptr;
+  block.resize(static_cast<std::size_t>(filled));
+  return &file.blocks.emplace(index, std::move(block)).first->second;
+}
+
+// Serves a read from the handle's blocks; false when a block could not be read (the read is then
+// made as asked, so its error is met by the read that was asked for).
+bool read_from_blocks(HostFile& file, std::span<std::uint8_t> buf, std::int64_t* got) {
+  std::size_t done = 0;
+  while (done < buf.size()) {
+    std::int64_t at = file.offset + static_cast<std::int64_t>(done);
+    std::int64_t index = at / static_cast<std::int64_t>(kBlockSize);
+    const std::vector<std::uint8_t>* block = file_block(file, index);
+    if (block == nullptr) return false;
+    std::size_t from = static_cast<std::size_t>(at - index * static_cast<std::int64_t>(kBlockSize));
+    if (from >= block->size()) break;  // the end of the file
+    std::size_t n = std::min(block->size() - from, buf.size() - done);
+    std::copy_n(block->begin() + static_cast<std::ptrdiff_t>(from), n,
+                buf.begin() + static_cast<std::ptrdiff_t>(done));
+    done += n;
+    if (block->size() < kBlockSize) break;
+  }
+  *got = static_cast<std::int64_t>(done);
   return true;
 }
 
@@ -302,11 +347,9 @@ HostFile& HostFile::operator=(HostFile&& other) noexcept {
     unit = std::exchange(other.unit, 0);
     offset = std::exchange(other.offset, 0);
     path = std::move(other.path);
-    ahead = std::move(other.ahead);
-    other.ahead.clear();
-    ahead_start = std::exchange(other.ahead_start, 0);
-    ahead_generation = std::exchange(other.ahead_generation, 0);
-    last_read_end = std::exchange(other.last_read_end, -1);
+    blocks = std::move(other.blocks);
+    other.blocks.clear();
+    blocks_generation = std::exchange(other.blocks_generation, 0);
   }
   return *this;
 }
@@ -370,7 +413,7 @@ int file_create(const FileName& name, HostFile* out) {
     if (err == 0) {
       fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
       if (fd < 0) err = errno;
-      ++g_write_generation;
+      note_change(path);
     }
     if (fd >= 0) {
       HostFile f;
@@ -405,13 +448,14 @@ int file_unlink(const FileName& name) {
     std::string path = name.path;
     int err = fault_for(path, FileOp::kUnlink);
     if (err == 0) {
-      ++g_write_generation;
+      note_change(path);
       if (::unlink(path.c_str()) == 0) return 0;
       err = errno;
       if (err == ENOENT) {
         std::string variant = find_case_variant(path);
         if (!variant.empty()) {
           path = variant;
+          note_change(path);
           if (::unlink(path.c_str()) == 0) return 0;
           err = errno;
         }
@@ -428,29 +472,14 @@ std::int64_t file_read(HostFile& file, std::span<std::uint8_t> buf, int* err) {
   if (file.device != FileDevice::kDisk) return 0;  // CON and the printers give no input
   int injected = fault_for(file.path, FileOp::kRead);
   std::int64_t got = -1;
-  if (injected == 0 && !buf.empty() && read_from_block(file, buf)) {
-    got = static_cast<std::int64_t>(buf.size());
-  } else if (injected == 0 && file.offset == file.last_read_end &&
-             buf.size() <= kReadAheadBlock / 4) {
-    // The reads follow one another: read a block ahead.
-    file.ahead.resize(kReadAheadBlock);
-    int block_err = 0;
-    std::int64_t filled = pread_all(file, file.ahead, file.offset, 0, &block_err);
-    if (block_err == 0) {
-      file.ahead.resize(static_cast<std::size_t>(filled));
-      file.ahead_start = file.offset;
-      file.ahead_generation = g_write_generation;
-      got = std::min(filled, static_cast<std::int64_t>(buf.size()));
-      std::copy_n(file.ahead.begin(), got, buf.begin());
-    } else {
-      file.ahead.clear();
-    }
+  if (injected == 0 && !buf.empty() && buf.size() <= kBlockSize / 4 &&
+      !read_from_blocks(file, buf, &got)) {
+    got = -1;
   }
-  // Anything else, and a block that could not be read, is read as asked, so that an error is
+  // Large reads, and a block that could not be read, are read as asked, so that an error is
   // met and reported by the read that was asked for.
   if (got < 0) got = pread_all(file, buf, file.offset, injected, err);
   if (got > 0) file.offset += got;
-  file.last_read_end = file.offset;
   return got;
 }
 
@@ -488,7 +517,7 @@ std::int64_t file_write(HostFile& file, std::span<const std::uint8_t> buf, int* 
     *err = e;
     break;
   }
-  if (total > 0) ++g_write_generation;
+  if (total > 0) note_change(file.path);
   file.offset += static_cast<std::int64_t>(total);
   return total == 0 && *err != 0 ? -1 : static_cast<std::int64_t>(total);
 }
@@ -536,7 +565,7 @@ int file_modified_ns(const HostFile& file, std::int64_t* ns) {
 
 void file_set_device_writer(FileDeviceWriter writer) { g_device_writer = writer; }
 
-void file_discard_read_ahead() { ++g_write_generation; }
+void file_discard_read_ahead() { ++g_change_epoch; }
 
 std::string file_error_text(int err) {
   const char* desc = ::strerrordesc_np(err);

@@ -6,10 +6,10 @@
 // ever made. The device names CON, PRN, LPT1-LPT3 and NUL stand for the screen, the printers and
 // nothing.
 //
-// Every transfer goes through `pread`/`pwrite` at an offset the handle tracks. A handle read
-// front to back (a scan of a whole record file) reads ahead in blocks; any write through any
-// handle discards every block read ahead, so a read never returns bytes older than the last
-// write. A failure is
+// Every transfer goes through `pread`/`pwrite` at an offset the handle tracks. Small reads (one
+// record) are served from 64 KiB blocks of the file that the handle keeps, so scans and lookups
+// cost few system calls; any write, create or unlink of a file (through any handle) discards the
+// blocks read from it, so a read never returns bytes older than the last write. A failure is
 // returned as an errno value; the caller shows it (`file_error_text` gives the English text
 // whatever the locale). Device errors (a write-protected or failing medium) are first offered to
 // the device-error prompt; Retry reissues the same call, Abort throws AbortProgram.
@@ -23,6 +23,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // Names
@@ -68,12 +69,10 @@ struct HostFile {
   std::int64_t offset = 0;  // where the next read or write starts
   std::string path;         // the host path actually opened (its case may differ from the name)
 
-  // Read-ahead: a block of the file starting at ahead_start, valid while no write happened
-  // since it was read (ahead_generation); where the last read ended, to see a scan.
-  std::vector<std::uint8_t> ahead;
-  std::int64_t ahead_start = 0;
-  std::uint64_t ahead_generation = 0;
-  std::int64_t last_read_end = -1;
+  // Blocks read from the file, by block number, valid while no write happened since they were
+  // read (blocks_generation).
+  std::unordered_map<std::int64_t, std::vector<std::uint8_t>> blocks;
+  std::uint64_t blocks_generation = 0;
 
   HostFile() = default;
   ~HostFile();

@@ -54,6 +54,8 @@ class HeadlessHost : public Host {
 
   // Host
   void present(const ScreenBuffer& screen) override { shown_ = screen; }
+  // Frames go out only when the program waits for input, so polls show nothing.
+  void present_poll(const ScreenBuffer& screen) override { (void)screen; }
   std::optional<InputEvent> read_event(bool wait) override;
   bool input_ended() const override { return ended_; }
   void set_mouse_mode(MouseMode mode) override { mouse_mode_ = mode; }
