@@ -1,4 +1,5 @@
 #include "platform/printer_port.h"
+#include "platform/spawn_attr.h"
 
 #include <fcntl.h>
 #include <linux/lp.h>
@@ -102,17 +103,7 @@ bool start_spooler(Job& job) {
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGINT);
-  sigaddset(&defaults, SIGQUIT);
-  sigaddset(&defaults, SIGPIPE);
-  posix_spawnattr_setsigdefault(&attr, &defaults);
-  sigset_t none;
-  sigemptyset(&none);
-  posix_spawnattr_setsigmask(&attr, &none);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  spawn_attr_child_signals(&attr);
 
   std::vector<char*> argv;
   for (std::string& a : job.target.argv) argv.push_back(a.data());

@@ -1,4 +1,5 @@
 #include "platform/terminal_host.h"
+#include "platform/spawn_attr.h"
 
 #include <poll.h>
 #include <signal.h>
@@ -76,17 +77,7 @@ int spawn_and_wait(const std::vector<std::string>& argv, const std::vector<std::
   sigaction(SIGQUIT, &ignore, &old_quit);
 
   posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGINT);
-  sigaddset(&defaults, SIGQUIT);
-  sigaddset(&defaults, SIGPIPE);
-  posix_spawnattr_setsigdefault(&attr, &defaults);
-  sigset_t no_mask;
-  sigemptyset(&no_mask);
-  posix_spawnattr_setsigmask(&attr, &no_mask);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  spawn_attr_child_signals(&attr);
 
   pid_t pid = 0;
   int result = -1;
