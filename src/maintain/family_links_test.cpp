@@ -24,13 +24,6 @@ namespace {
 std::vector<std::string> g_messages;
 void collect(std::string_view line) { g_messages.emplace_back(line); }
 
-std::string contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
 class FamilyLinksTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -128,7 +121,7 @@ class FamilyLinksTest : public ::testing::Test {
   }
   std::string files() {
     data_close_all();
-    return contents(dir_ + "/indiv2.dat") + "|" + contents(dir_ + "/marr2.dat");
+    return test_file_bytes(dir_ + "/indiv2.dat") + "|" + test_file_bytes(dir_ + "/marr2.dat");
   }
 
   // True when a wait showed `text` on the message line.

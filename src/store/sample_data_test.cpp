@@ -27,13 +27,6 @@ void collect(std::string_view line) { g_messages.emplace_back(line); }
 const char* const kDataFiles[] = {"indiv2.dat",  "marr2.dat",    "name2.dat",
                                   "namadd2.dat", "reptitl2.dat", "notes2.dat"};
 
-std::string contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
 class SampleDataTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -251,7 +244,7 @@ TEST_F(SampleDataTest, NamesAreWhatTheDictionaryWouldHaveWritten) {
     ASSERT_EQ(name_add(texts[i]), i + 1) << texts[i];
   }
   data_close_all();
-  EXPECT_EQ(contents(fresh + "name2.dat"), contents(dir + "name2.dat"));
+  EXPECT_EQ(test_file_bytes(fresh + "name2.dat"), test_file_bytes(dir + "name2.dat"));
 }
 
 TEST_F(SampleDataTest, TheSeedDecidesEveryByte) {
@@ -260,17 +253,17 @@ TEST_F(SampleDataTest, TheSeedDecidesEveryByte) {
   std::string c = generate("c", {.people = 400, .seed = 43});
   for (const char* file : kDataFiles) {
     SCOPED_TRACE(file);
-    EXPECT_EQ(contents(a + file), contents(b + file));
+    EXPECT_EQ(test_file_bytes(a + file), test_file_bytes(b + file));
   }
-  EXPECT_NE(contents(a + "indiv2.dat"), contents(c + "indiv2.dat"));
-  EXPECT_NE(contents(a + "name2.dat"), contents(c + "name2.dat"));
+  EXPECT_NE(test_file_bytes(a + "indiv2.dat"), test_file_bytes(c + "indiv2.dat"));
+  EXPECT_NE(test_file_bytes(a + "name2.dat"), test_file_bytes(c + "name2.dat"));
 
   // Generating again over a data set replaces all of it, notes included.
   std::ofstream(a + "notes2.dat", std::ios::binary) << std::string(512, 'x');
   generate("a", {.people = 400, .seed = 42});
   for (const char* file : kDataFiles) {
     SCOPED_TRACE(file);
-    EXPECT_EQ(contents(a + file), contents(b + file));
+    EXPECT_EQ(test_file_bytes(a + file), test_file_bytes(b + file));
   }
 }
 
@@ -289,11 +282,11 @@ TEST_F(SampleDataTest, StartingNumbersGoToTheTitleRecord) {
 
 TEST_F(SampleDataTest, RefusedOptionsChangeNothing) {
   std::string dir = generate("kept", {.people = 20, .seed = 2});
-  std::string before = contents(dir + "indiv2.dat");
+  std::string before = test_file_bytes(dir + "indiv2.dat");
   EXPECT_FALSE(sample_data_generate({.people = 70000}, nullptr));
   ASSERT_EQ(g_messages.size(), 1u);
   EXPECT_EQ(g_messages[0].rfind("Cannot make sample data: ", 0), 0u);
-  EXPECT_EQ(contents(dir + "indiv2.dat"), before);
+  EXPECT_EQ(test_file_bytes(dir + "indiv2.dat"), before);
 }
 
 TEST_F(SampleDataTest, LargestDataSets) {
@@ -354,7 +347,7 @@ TEST(SampleToolTest, WritesADataSetAndOneLine) {
   EXPECT_EQ(out.rfind("120 people, ", 0), 0u) << out;
   EXPECT_NE(out.find(" marriages written to "), std::string::npos) << out;
   EXPECT_TRUE(data_check(dir).sound());
-  std::string title = contents(dir + "/reptitl2.dat");
+  std::string title = test_file_bytes(dir + "/reptitl2.dat");
   ASSERT_EQ(title.size(), 184u);
   EXPECT_EQ(title.substr(92 + 84, 8), std::string("\x07\0\0\0\x08\0\0\0", 8));
 

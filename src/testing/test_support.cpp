@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -30,4 +32,9 @@ std::string test_make_temp_dir() {
   if (temp_dirs().empty()) std::atexit(&remove_temp_dirs);
   temp_dirs().push_back(templ);
   return templ;
+}
+
+std::string test_file_bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }

@@ -9,3 +9,6 @@ std::string test_source_dir();
 std::string test_binary_dir();
 // A fresh empty directory under the system temp directory; removed when the test ends.
 std::string test_make_temp_dir();
+
+// The whole contents of a file ("" when it cannot be read).
+std::string test_file_bytes(const std::string& path);

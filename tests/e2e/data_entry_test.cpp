@@ -16,6 +16,7 @@
 #include "store/data_check.h"
 #include "store/record_file.h"
 #include "store/records.h"
+#include "testing/data_set_files.h"
 #include "testing/program_session.h"
 #include "testing/test_support.h"
 #include "values/date.h"
@@ -24,46 +25,6 @@ namespace {
 
 namespace il = indiv_layout;
 namespace ml = marr_layout;
-
-std::string file_bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// The data set as its files hold it, read between two steps of a session.
-class DataSet {
- public:
-  explicit DataSet(std::string dir) : dir_(std::move(dir)) { reload(); }
-  void reload() {
-    indiv_ = file_bytes(dir_ + "/indiv2.dat");
-    marr_ = file_bytes(dir_ + "/marr2.dat");
-  }
-  IndividualRecord person(int n) const {
-    IndividualRecord r;
-    std::copy_n(indiv_.begin() + n * static_cast<int>(il::kSize), il::kSize, r.bytes().begin());
-    return r;
-  }
-  MarriageRecord marriage(int n) const {
-    MarriageRecord r;
-    std::copy_n(marr_.begin() + n * static_cast<int>(ml::kSize), ml::kSize, r.bytes().begin());
-    return r;
-  }
-  int people() const { return static_cast<int>(indiv_.size() / il::kSize) - 1; }
-  // The children of marriage m, the oldest first.
-  std::vector<int> children(int m) const {
-    std::vector<int> out;
-    for (int c = marriage(m).youngest_child(); c != 0 && out.size() <= 31;
-         c = person(c).older_sibling()) {
-      out.insert(out.begin(), c);
-    }
-    return out;
-  }
-  std::string files() const { return indiv_ + "|" + marr_; }
-
- private:
-  std::string dir_;
-  std::string indiv_, marr_;
-};
 
 std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 std::string quoted(int n) { return quoted(std::to_string(n)); }
@@ -155,7 +116,7 @@ TEST_F(DataEntrySession, AddFamilyWithNewAndKnownPeopleAndASecondMarriage) {
   EXPECT_EQ(s.row(0).substr(28), "INDIVIDUAL DATA");
   s.keys(person_keys('F', "Penn", true, "Mary", true));
   ASSERT_TRUE(has(s.screen(), "DATA ENTRY MENU"));
-  DataSet d(dir_);
+  DataSetFiles d(dir_);
   EXPECT_EQ(d.people(), 1);
   EXPECT_EQ(d.person(1).sex(), 'F');
   expect_sound();
@@ -263,7 +224,7 @@ TEST_F(DataEntrySession, NobodyInTheFamilyGivesTheRecordBack) {
     EXPECT_EQ(s.row(7), "MRIN:1");
     s.keys("F2 \"Y\" \"2\" " + std::string(leave));
     ASSERT_TRUE(has(s.screen(), "DATA ENTRY MENU"));
-    DataSet d(dir_);
+    DataSetFiles d(dir_);
     EXPECT_TRUE(d.marriage(1).deleted());
     expect_sound();
   }
@@ -276,7 +237,7 @@ TEST_F(DataEntrySession, AbandonedFamilyIsTakenApart) {
   const RecordNumber earlier = family(h, person('F'));
   const RecordNumber kid = person('F');
   close_files();
-  DataSet before(dir_);
+  DataSetFiles before(dir_);
   ProgramSession s({"qln"}, dir_);
   s.keys("ENTER \"1\" \"2\" \"2\" " + quoted(h) + " ENTER \"Y\" \"Y\" \"4\" F1");
   s.keys("\"2\" " + quoted(kid) + " ENTER \"Y\"");
@@ -287,7 +248,7 @@ TEST_F(DataEntrySession, AbandonedFamilyIsTakenApart) {
   EXPECT_TRUE(has(s.screen(), "IDENTIFY CHILD #3 "));
   s.keys("\"0\" \"Y\"");
   ASSERT_TRUE(has(s.screen(), "DATA ENTRY MENU"));
-  DataSet d(dir_);
+  DataSetFiles d(dir_);
   EXPECT_TRUE(d.marriage(2).deleted());
   EXPECT_EQ(d.marriage(earlier).husband_next_marriage(), 0);
   EXPECT_EQ(d.person(kid).parents_marriage(), 0);
@@ -316,7 +277,7 @@ TEST_F(DataEntrySession, ThirtyChildrenAreTheMost) {
   EXPECT_EQ(s.row(22), "The maximum number of children has been reached. Press <Return>");
   s.keys("ENTER");
   ASSERT_TRUE(has(s.screen(), "DATA ENTRY MENU"));
-  DataSet d(dir_);
+  DataSetFiles d(dir_);
   std::vector<int> want(kids.begin(), kids.begin() + 30);
   EXPECT_EQ(d.children(1), want);
   expect_sound();
@@ -352,7 +313,7 @@ TEST_F(DataEntrySession, StructureChangesAndDeletionsKeepTheDataSound) {
   const RecordNumber f3 = family(p, kNoRecord, {k});
   close_files();
   ProgramSession s({"qln"}, dir_);
-  DataSet d(dir_);
+  DataSetFiles d(dir_);
   s.keys("ENTER \"2\" \"3\"");
   ASSERT_TRUE(has(s.screen(), "MODIFY FAMILY STRUCTURE MENU"));
 
@@ -470,7 +431,7 @@ TEST_F(DataEntrySession, WriteFailureDuringAddFamily) {
   EXPECT_TRUE(has(s.row(22), "Error: Disk may be full, file: "));
   s.keys("ENTER");
   ASSERT_TRUE(has(s.screen(), "DATA ENTRY MENU"));
-  DataSet d(dir_);
+  DataSetFiles d(dir_);
   EXPECT_TRUE(d.marriage(1).deleted());
   EXPECT_EQ(d.person(1).own_marriage(), 0);
   expect_sound();
@@ -497,7 +458,7 @@ TEST_F(DataEntrySession, WriteFailureDuringDeleteFamily) {
   const RecordNumber f = family(person('M'), w, {person('F'), person('M')});
   close_files();
   ProgramSession s({"qln"}, dir_);
-  DataSet before(dir_);
+  DataSetFiles before(dir_);
   // The wife's first marriage, then the husband, then the children are written: the second
   // write of indiv2.dat (the first child) fails.
   s.keys("ENTER \"3\" \"2\" \"1\" " + quoted(f) + " ENTER \"Y\"");
@@ -506,7 +467,7 @@ TEST_F(DataEntrySession, WriteFailureDuringDeleteFamily) {
   EXPECT_TRUE(has(s.row(22), "Error: Disk may be full, file: "));
   s.keys("ENTER");
   ASSERT_TRUE(has(s.screen(), "DELETE DATA MENU"));
-  DataSet d(dir_);
+  DataSetFiles d(dir_);
   EXPECT_EQ(d.files(), before.files());
   expect_sound();
 
@@ -528,7 +489,7 @@ TEST_F(DataEntrySession, FamilyWithABlankSexParentIsNotDeleted) {
   const RecordNumber f = family(h, person('F'), {person('M')});
   close_files();
   ProgramSession s({"qln"}, dir_);
-  DataSet before(dir_);
+  DataSetFiles before(dir_);
   s.keys("ENTER \"3\" \"2\" \"1\" " + quoted(f) + " ENTER \"Y\" \"Y\"");
   EXPECT_EQ(s.row(22),
             "The sex field for a parent is blank--family cannot be deleted. Press <Return>");
@@ -540,7 +501,7 @@ TEST_F(DataEntrySession, FamilyWithABlankSexParentIsNotDeleted) {
             "The sex field for a parent is blank--family cannot be deleted. Press <Return>");
   s.keys("ENTER");
   ASSERT_TRUE(has(s.screen(), "MODIFY FAMILY STRUCTURE MENU"));
-  DataSet d(dir_);
+  DataSetFiles d(dir_);
   EXPECT_EQ(d.files(), before.files());
   expect_sound();
   s.end_input();

@@ -17,6 +17,7 @@
 #include "store/record_file.h"
 #include "store/records.h"
 #include "store/sample_data.h"
+#include "testing/data_set_files.h"
 #include "testing/program_session.h"
 #include "testing/test_support.h"
 #include "values/date.h"
@@ -25,55 +26,6 @@ namespace {
 
 namespace il = indiv_layout;
 namespace ml = marr_layout;
-
-constexpr int kNameSize = 21;
-
-std::string file_bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// A data set read from its files, as the tests see it between two steps of a session.
-class DataSet {
- public:
-  explicit DataSet(std::string dir) : dir_(std::move(dir)) { reload(); }
-
-  void reload() {
-    indiv_ = file_bytes(dir_ + "/indiv2.dat");
-    marr_ = file_bytes(dir_ + "/marr2.dat");
-    names_ = file_bytes(dir_ + "/name2.dat");
-  }
-  int people() const { return static_cast<int>(indiv_.size() / il::kSize) - 1; }
-  int marriages() const { return static_cast<int>(marr_.size() / ml::kSize) - 1; }
-  int names() const { return static_cast<int>(names_.size() / kNameSize) - 1; }
-
-  IndividualRecord person(int n) const {
-    IndividualRecord r;
-    std::copy_n(indiv_.begin() + n * static_cast<int>(il::kSize), il::kSize, r.bytes().begin());
-    return r;
-  }
-  MarriageRecord marriage(int n) const {
-    MarriageRecord r;
-    std::copy_n(marr_.begin() + n * static_cast<int>(ml::kSize), ml::kSize, r.bytes().begin());
-    return r;
-  }
-  std::string name(int n) const {
-    std::string text = names_.substr(static_cast<std::size_t>(n * kNameSize + 2), 17);
-    return text.substr(0, text.find('\0'));
-  }
-  int children(const MarriageRecord& m) const {
-    int count = 0;
-    for (RecordNumber c = m.youngest_child(); c != 0 && count <= 30;
-         c = person(c).older_sibling()) {
-      ++count;
-    }
-    return count;
-  }
-
- private:
-  std::string dir_;
-  std::string indiv_, marr_, names_;
-};
 
 class MaintainSession : public ::testing::Test {
  protected:
@@ -94,14 +46,14 @@ class MaintainSession : public ::testing::Test {
   }
 
   // A married man, husband of one family of one to ten children, born on a known date.
-  int family_man(const DataSet& d) const {
+  int family_man(const DataSetFiles& d) const {
     for (int n = 1; n <= d.people(); ++n) {
       IndividualRecord p = d.person(n);
       if (p.sex() != 'M' || p.own_marriage() == 0 ||
           date_is_empty(p.bytes().subspan(il::kBirth, 3)))
         continue;
       MarriageRecord m = d.marriage(p.own_marriage());
-      int kids = d.children(m);
+      int kids = d.child_count(m);
       if (m.husband() == n && m.wife() != 0 && m.husband_next_marriage() == 0 && kids >= 1 &&
           kids <= 10) {
         return n;
@@ -131,7 +83,7 @@ std::array<std::uint8_t, 4> packed_event(const char* text) {
 }
 
 TEST_F(MaintainSession, ModifyIndividualByRinWithNewNamesDatesAndPlaces) {
-  DataSet d(dir_);
+  DataSetFiles d(dir_);
   const int p = family_man(d);
   ASSERT_NE(p, 0);
   const IndividualRecord before = d.person(p);
@@ -193,7 +145,7 @@ TEST_F(MaintainSession, ModifyIndividualByRinWithNewNamesDatesAndPlaces) {
 }
 
 TEST_F(MaintainSession, ModifyIndividualFoundByASearch) {
-  DataSet d(dir_);
+  DataSetFiles d(dir_);
   const int p = family_man(d);
   ASSERT_NE(p, 0);
   const IndividualRecord before = d.person(p);
@@ -237,7 +189,7 @@ TEST_F(MaintainSession, ModifyIndividualFoundByASearch) {
 }
 
 TEST_F(MaintainSession, ModifyMarriageFoundByMrinParentAndChild) {
-  DataSet d(dir_);
+  DataSetFiles d(dir_);
   const int p = family_man(d);
   ASSERT_NE(p, 0);
   const int m = d.person(p).own_marriage();

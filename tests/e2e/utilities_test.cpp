@@ -13,13 +13,6 @@
 
 namespace {
 
-std::string contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
 std::string pad(int col, const std::string& text) { return std::string(col, ' ') + text; }
 
 std::string le32(std::uint32_t v) {
@@ -53,7 +46,7 @@ TEST(Utilities, PatronNameAndAddress) {
 
   s.keys("\"Jane Smith\" ENTER \"1 High St\" F1");
   EXPECT_NE(s.screen().find("SYSTEM UTILITIES MENU"), std::string::npos);
-  const std::string patron = contents(s.dir() + "/namadd2.dat").substr(224);
+  const std::string patron = test_file_bytes(s.dir() + "/namadd2.dat").substr(224);
   EXPECT_EQ(patron.substr(0, 41), std::string("Jane Smith") + std::string(31, '\0'));
   EXPECT_EQ(patron.substr(41, 41), std::string("1 High St") + std::string(32, '\0'));
   EXPECT_EQ(patron.substr(82), std::string(224 - 82, '\0'));
@@ -65,7 +58,7 @@ TEST(Utilities, PatronNameAndAddress) {
   EXPECT_EQ(s.row(22), "Are you sure? (Y/N)");
   s.keys("\"Y\"");
   EXPECT_NE(s.screen().find("SYSTEM UTILITIES MENU"), std::string::npos);
-  EXPECT_EQ(contents(s.dir() + "/namadd2.dat").substr(224), patron);
+  EXPECT_EQ(test_file_bytes(s.dir() + "/namadd2.dat").substr(224), patron);
 }
 
 TEST(Utilities, PrintedReportsTitleAndStartingNumbers) {
@@ -81,9 +74,9 @@ TEST(Utilities, PrintedReportsTitleAndStartingNumbers) {
 
   s.keys("ENTER ENTER F10 \"1000\" ENTER \"20\" F1");
   EXPECT_NE(s.screen().find("SYSTEM UTILITIES MENU"), std::string::npos);
-  EXPECT_EQ(contents(s.dir() + "/reptitl2.dat").substr(92), std::string("FAMILY OF JOHN SMITH") +
-                                                                std::string(60, '\0') + le32(2) +
-                                                                le32(1000) + le32(20));
+  EXPECT_EQ(test_file_bytes(s.dir() + "/reptitl2.dat").substr(92),
+            std::string("FAMILY OF JOHN SMITH") + std::string(60, '\0') + le32(2) + le32(1000) +
+                le32(20));
   EXPECT_EQ(start_rin, 1000u);  // in force at once
   EXPECT_EQ(start_mrin, 20u);
 
