@@ -12,39 +12,10 @@ namespace {
 namespace il = indiv_layout;
 namespace ml = marr_layout;
 
-// Counts the record store's reports while it lives, passing each on to the sink in force, so a
-// walk that failed can be told apart: a record that could not be read (reported by the store)
-// or a damaged chain (reported by the walk itself).
-class StoreReports {
- public:
-  StoreReports() : outer_(current_), previous_(ufile_set_message_sink(&count)) { current_ = this; }
-  ~StoreReports() {
-    current_ = outer_;
-    (void)ufile_set_message_sink(previous_);
-  }
-  StoreReports(const StoreReports&) = delete;
-  StoreReports& operator=(const StoreReports&) = delete;
-
-  [[nodiscard]] bool any() const { return count_ > 0; }
-
- private:
-  static void count(std::string_view line) {
-    StoreReports* self = current_;
-    ++self->count_;
-    RecordMessageSink mine = ufile_set_message_sink(self->previous_);
-    ufile_message(line);
-    (void)ufile_set_message_sink(mine);
-  }
-
-  static inline StoreReports* current_ = nullptr;
-  StoreReports* outer_;
-  RecordMessageSink previous_;
-  int count_ = 0;
-};
-
-// The result of a walk that did not end normally.
-LinkResult failed_walk(const StoreReports& reports) {
-  return reports.any() ? LinkResult::kFailed : LinkResult::kRefused;
+// The result of a walk that did not end normally: a record that could not be read fails the
+// change; a damaged chain (its message shown) refuses it.
+LinkResult failed_walk(WalkEnd end) {
+  return end == WalkEnd::kFailed ? LinkResult::kFailed : LinkResult::kRefused;
 }
 
 // A record's bytes with the links of a live record that nobody points at cleared: what a record
@@ -257,13 +228,12 @@ LinkResult family_children(LinkChanges& changes, RecordNumber family,
   oldest_first->clear();
   MarriageBuffer m;
   if (!changes.read(family, &m)) return LinkResult::kFailed;
-  StoreReports reports;
   std::vector<RecordNumber> youngest_first;
   const WalkEnd end = walk_children(m.record.youngest_child(), [&](const IndividualBuffer& c) {
     youngest_first.push_back(c.number);
     return true;
   });
-  if (end == WalkEnd::kFailed) return failed_walk(reports);
+  if (end == WalkEnd::kFailed || end == WalkEnd::kDamaged) return failed_walk(end);
   oldest_first->assign(youngest_first.rbegin(), youngest_first.rend());
   return LinkResult::kDone;
 }
@@ -321,13 +291,12 @@ LinkResult child_unlink(LinkChanges& changes, RecordNumber family, RecordNumber 
   } else {
     // The child just younger than the one taken out.
     RecordNumber younger = kNoRecord;
-    StoreReports reports;
     const WalkEnd end = walk_children(m.record.youngest_child(), [&](const IndividualBuffer& y) {
       if (y.record.older_sibling() != child) return true;
       younger = y.number;
       return false;
     });
-    if (end == WalkEnd::kFailed && reports.any()) return LinkResult::kFailed;
+    if (end == WalkEnd::kFailed) return LinkResult::kFailed;
     if (younger != kNoRecord) {
       IndividualBuffer y;
       if (!changes.read(younger, &y)) return LinkResult::kFailed;
@@ -354,12 +323,11 @@ namespace {
 LinkResult marriage_chain(RecordNumber person, RecordNumber first,
                           std::vector<RecordNumber>* chain) {
   chain->clear();
-  StoreReports reports;
   const WalkEnd end = walk_marriages(person, first, [&](const MarriageBuffer& m) {
     chain->push_back(m.number);
     return true;
   });
-  return end == WalkEnd::kFailed ? failed_walk(reports) : LinkResult::kDone;
+  return end == WalkEnd::kFailed || end == WalkEnd::kDamaged ? failed_walk(end) : LinkResult::kDone;
 }
 
 void set_next_for(MarriageRecord& m, RecordNumber person, RecordNumber next) {
@@ -481,12 +449,11 @@ LinkResult family_delete(LinkChanges& changes, RecordNumber family) {
   // A damaged chain still frees the children read before the damage.
   std::vector<RecordNumber> children;
   {
-    StoreReports reports;
     const WalkEnd end = walk_children(shown.youngest_child(), [&](const IndividualBuffer& c) {
       children.push_back(c.number);
       return true;
     });
-    if (end == WalkEnd::kFailed && reports.any()) return LinkResult::kFailed;
+    if (end == WalkEnd::kFailed) return LinkResult::kFailed;
   }
   for (RecordNumber n : children) {
     IndividualBuffer child;

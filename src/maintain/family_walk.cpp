@@ -65,7 +65,7 @@ WalkEnd walk_children(RecordNumber youngest, const ChildVisitor& visit) {
   for (RecordNumber n = youngest; n != kNoRecord; n = child.record.older_sibling()) {
     if (!seen.add(n)) {
       msg_wait(kChildChainError);
-      return WalkEnd::kFailed;
+      return WalkEnd::kDamaged;
     }
     if (!indiv_read(child, n)) return WalkEnd::kFailed;
     if (!visit(child)) return WalkEnd::kStopped;
@@ -79,12 +79,12 @@ WalkEnd walk_marriages(RecordNumber person, RecordNumber first, const MarriageVi
   for (RecordNumber n = first; n != kNoRecord; n = marriage_next_for(marriage.record, person)) {
     if (!seen.add(n)) {
       msg_wait(kMarriageChainError);
-      return WalkEnd::kFailed;
+      return WalkEnd::kDamaged;
     }
     if (!marr_read(marriage, n)) return WalkEnd::kFailed;
     if (marriage_side(marriage.record, person) == MarriageSide::kNone) {
       msg_wait(kMarriageChainError);
-      return WalkEnd::kFailed;
+      return WalkEnd::kDamaged;
     }
     if (!visit(marriage)) return WalkEnd::kStopped;
   }

@@ -31,8 +31,8 @@ inline constexpr const char* kMarriageChainError = "Error on marriages.";
 enum class WalkEnd {
   kEnded,    // the chain ended with a link of 0
   kStopped,  // the visitor asked to stop
-  kFailed,   // a record could not be read (the record store has said why) or the chain is
-             // damaged (the error text has been shown)
+  kFailed,   // a record could not be read (the record store has said why)
+  kDamaged,  // the chain is damaged (the error text has been shown)
 };
 
 // ---- Which side of a marriage ----

@@ -4,7 +4,10 @@
 
 #include <vector>
 
+#include <cerrno>
+
 #include "maintain/maintain_test_fixture.h"
+#include "platform/file.h"
 
 namespace {
 
@@ -70,7 +73,7 @@ TEST_F(FamilyWalkTest, DamagedChildChainsEndWithTheMessage) {
   con_.keys("ENTER");
   WalkEnd end;
   EXPECT_EQ(children_of(b, &end), (std::vector<RecordNumber>{b, a}));
-  EXPECT_EQ(end, WalkEnd::kFailed);
+  EXPECT_EQ(end, WalkEnd::kDamaged);
 
   // 31 children on one chain: 30 are read, the 31st is damage.
   std::vector<RecordNumber> kids;
@@ -82,7 +85,7 @@ TEST_F(FamilyWalkTest, DamagedChildChainsEndWithTheMessage) {
   }
   con_.keys("ENTER");
   EXPECT_EQ(children_of(kids.back(), &end).size(), 30u);
-  EXPECT_EQ(end, WalkEnd::kFailed);
+  EXPECT_EQ(end, WalkEnd::kDamaged);
 }
 
 TEST_F(FamilyWalkTest, MarriagesFollowThePersonsSideWhateverTheSexByte) {
@@ -126,7 +129,7 @@ TEST_F(FamilyWalkTest, DamagedMarriageChainsEndWithTheMessage) {
   con_.keys("ENTER");
   WalkEnd end;
   EXPECT_EQ(marriages_of(h, &end), (std::vector<RecordNumber>{m1, m2}));
-  EXPECT_EQ(end, WalkEnd::kFailed);
+  EXPECT_EQ(end, WalkEnd::kDamaged);
 
   // A chain that reaches a marriage the person is not in.
   RecordNumber other = add_family(add_person({.surname = "X", .sex = 'M'}), w2);
@@ -134,8 +137,22 @@ TEST_F(FamilyWalkTest, DamagedMarriageChainsEndWithTheMessage) {
   write_marriage(second);
   con_.keys("ENTER");
   EXPECT_EQ(marriages_of(h, &end), (std::vector<RecordNumber>{m1, m2}));
-  EXPECT_EQ(end, WalkEnd::kFailed);
+  EXPECT_EQ(end, WalkEnd::kDamaged);
   EXPECT_EQ(con_.keys_left(), 0u);
 }
 
 }  // namespace
+
+TEST_F(FamilyWalkTest, ARecordThatCannotBeReadFailsTheWalk) {
+  RecordNumber a = add_person({.surname = "A"});
+  RecordNumber b = add_person({.surname = "B"});
+  add_family(kNoRecord, kNoRecord, {a, b});
+  data_close_all();
+  // Reads: the header when the file opens, the youngest child, then the oldest, which fails.
+  file_fault_inject("indiv2.dat", FileOp::kRead, 3, EACCES);
+  con_.keys("ENTER");
+  WalkEnd end;
+  EXPECT_EQ(children_of(b, &end), (std::vector<RecordNumber>{b}));
+  EXPECT_EQ(end, WalkEnd::kFailed);
+  file_faults_clear();
+}

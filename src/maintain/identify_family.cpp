@@ -354,7 +354,7 @@ int list_marriages(RecordNumber first, RecordNumber person) {
     std::copy_n(bytes.begin() + ml::kSealing, e.sealing.size(), e.sealing.begin());
     return g_list_count < kMaxMarriages;
   });
-  if (end == WalkEnd::kFailed) {
+  if (end == WalkEnd::kFailed || end == WalkEnd::kDamaged) {
     g_list = {};
     g_list_count = 0;
     return 0;
