@@ -1,6 +1,9 @@
 #include "console/line_editor.h"
 
 #include <algorithm>
+#include <array>
+
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -397,4 +400,16 @@ const DittoEntry* ditto_find(int row, int col) {
     if (entry.record == wanted && entry.row == row && entry.col == col) return &entry;
   }
   return nullptr;
+}
+
+long edit_number_at_cursor(int digits) {
+  std::array<char, 11> text{};
+  int width = std::clamp(digits, 1, 9) + 1;
+  (void)edit_digits(text.data(), width);
+  long n = 0;
+  for (int i = 0;
+       text[static_cast<std::size_t>(i)] >= '0' && text[static_cast<std::size_t>(i)] <= '9'; ++i) {
+    n = n * 10 + (text[static_cast<std::size_t>(i)] - '0');
+  }
+  return n;
 }

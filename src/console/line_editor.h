@@ -29,6 +29,9 @@ KeyCode edit_line(char* buffer, int width);
 KeyCode edit_line_full(char* buffer, int width);
 // edit_line that takes only the digits 0-9 among the printable keys.
 KeyCode edit_digits(char* buffer, int width);
+// Reads a number of up to `digits` digits (at most 9) typed at the cursor; 0 when nothing was
+// typed.
+long edit_number_at_cursor(int digits);
 
 // Exit keys
 // The keys that end a field: a list ended by 0, or nullptr for none (every key the editor does

@@ -41,15 +41,6 @@ constexpr MenuEntry kDeleteParentMenu[] = {
     {.title = nullptr},
 };
 
-// A number of up to `digits` digits typed at the cursor; 0 for nothing.
-int read_number(int digits) {
-  char text[4] = {};
-  (void)edit_digits(text, digits + 1);
-  int n = 0;
-  for (int i = 0; text[i] >= '0' && text[i] <= '9'; ++i) n = n * 10 + (text[i] - '0');
-  return n;
-}
-
 // Writes the staged change; the data files are closed after it either way.
 bool write_change(LinkChanges& changes) {
   const bool ok = changes.commit();
@@ -272,7 +263,7 @@ int ask_child_position(ChildQuestion kind, int count) {
                config().text(cfg::kKeyNameReturn));
     if (!add) help_topic = 103;
     scr_goto(21, add ? 76 : 64);
-    const int n = read_number(2);
+    const int n = static_cast<int>(edit_number_at_cursor(2));
     if (n <= limit) return n;
     msg_show("Child position number too large.");
   }

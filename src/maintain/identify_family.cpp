@@ -55,15 +55,6 @@ std::string event_date_text(std::span<const std::uint8_t> date, int width) {
   return date_format(date, width + 1, date.size() >= 4);
 }
 
-// Asks for the number of an entry with up to `digits` digits at the cursor; 0 for nothing.
-long read_number(int digits) {
-  char text[4] = {};
-  (void)edit_digits(text, digits + 1);
-  long n = 0;
-  for (int i = 0; text[i] >= '0' && text[i] <= '9'; ++i) n = n * 10 + (text[i] - '0');
-  return n;
-}
-
 // ---- The family display ----
 
 void draw_family_person(int row, int label_col, const char* label, const GatheredPerson& p) {
@@ -392,7 +383,7 @@ RecordNumber choose_marriage() {
     help_topic = 16;
     scr_goto(21, 51);
     mouse_spots(g_list_spots.data());
-    const long n = read_number(2);
+    const long n = edit_number_at_cursor(2);
     mouse_off();
     help_topic = saved_topic;
     if (n == 0) return kNoRecord;
