@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <utility>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/device_error.h"
@@ -215,9 +216,11 @@ std::uint64_t g_change_epoch = 1;
 
 void note_change(const std::string& path) { ++g_path_changes[path]; }
 
-std::uint64_t change_stamp(const std::string& path) {
-  auto it = g_path_changes.find(path);
-  return g_change_epoch + (it == g_path_changes.end() ? 0 : it->second);
+// The counter of a path's changes; it stays where it is for the rest of the run.
+const std::uint64_t* changes_of(const std::string& path) { return &g_path_changes[path]; }
+
+std::uint64_t change_stamp(const HostFile& file) {
+  return g_change_epoch + (file.changes != nullptr ? *file.changes : 0);
 }
 // Small reads (records) are served from aligned blocks of the file kept per handle: a record
 // file of the largest size (65,535 records of 92 bytes) fits in the blocks a handle may keep.
@@ -227,23 +230,26 @@ constexpr std::size_t kMaxBlocks = 128;
 std::int64_t pread_all(HostFile& file, std::span<std::uint8_t> buf, std::int64_t at, int injected,
                        int* err);
 
-// The handle's block `index`, read when missing; nullptr when it cannot be read.
+// The handle's block `index`, read when missing; nullptr when it cannot be read or lies beyond
+// the blocks a handle keeps.
 const std::vector<std::uint8_t>* file_block(HostFile& file, std::int64_t index) {
-  std::uint64_t stamp = change_stamp(file.path);
+  if (index < 0 || index >= static_cast<std::int64_t>(kMaxBlocks)) return nullptr;
+  std::uint64_t stamp = change_stamp(file);
   if (file.blocks_generation != stamp) {
     file.blocks.clear();
     file.blocks_generation = stamp;
   }
-  auto it = file.blocks.find(index);
-  if (it != file.blocks.end()) return &it->second;
-  if (file.blocks.size() >= kMaxBlocks) file.blocks.clear();
+  auto at = static_cast<std::size_t>(index);
+  if (at < file.blocks.size() && !file.blocks[at].empty()) return &file.blocks[at];
   std::vector<std::uint8_t> block(kBlockSize);
   int err = 0;
   std::int64_t filled =
       pread_all(file, block, index * static_cast<std::int64_t>(kBlockSize), 0, &err);
-  if (err != 0) return nullptr;
+  if (err != 0 || filled == 0) return nullptr;
   block.resize(static_cast<std::size_t>(filled));
-  return &file.blocks.emplace(index, std::move(block)).first->second;
+  if (file.blocks.size() <= at) file.blocks.resize(at + 1);
+  file.blocks[at] = std::move(block);
+  return &file.blocks[at];
 }
 
 // Serves a read from the handle's blocks; false when a block could not be read (the read is then
@@ -350,6 +356,7 @@ HostFile& HostFile::operator=(HostFile&& other) noexcept {
     blocks = std::move(other.blocks);
     other.blocks.clear();
     blocks_generation = std::exchange(other.blocks_generation, 0);
+    changes = std::exchange(other.changes, nullptr);
   }
   return *this;
 }
@@ -389,6 +396,7 @@ int file_open(const FileName& name, FileAccess access, HostFile* out) {
       HostFile f;
       f.fd = fd;
       f.path = std::move(path);
+      f.changes = changes_of(f.path);
       *out = std::move(f);
       return 0;
     }
@@ -419,6 +427,7 @@ int file_create(const FileName& name, HostFile* out) {
       HostFile f;
       f.fd = fd;
       f.path = std::move(path);
+      f.changes = changes_of(f.path);
       *out = std::move(f);
       return 0;
     }

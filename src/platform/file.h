@@ -23,7 +23,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 // Names
@@ -69,10 +68,11 @@ struct HostFile {
   std::int64_t offset = 0;  // where the next read or write starts
   std::string path;         // the host path actually opened (its case may differ from the name)
 
-  // Blocks read from the file, by block number, valid while no write happened since they were
-  // read (blocks_generation).
-  std::unordered_map<std::int64_t, std::vector<std::uint8_t>> blocks;
+  // Blocks read from the file, by block number (an empty one has not been read), valid while
+  // the file's change stamp is blocks_generation; `changes` counts the changes of this path.
+  std::vector<std::vector<std::uint8_t>> blocks;
   std::uint64_t blocks_generation = 0;
+  const std::uint64_t* changes = nullptr;
 
   HostFile() = default;
   ~HostFile();
