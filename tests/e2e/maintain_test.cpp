@@ -257,3 +257,56 @@ TEST_F(MaintainSession, ModifyMarriageFoundByMrinParentAndChild) {
 }
 
 }  // namespace
+
+namespace {
+
+// The first live person from record 1 on whose birth date matches the typed year.
+int first_born_in(const DataSetFiles& d, const std::string& year) {
+  std::array<std::uint8_t, 4> wanted = packed_event(year.c_str());
+  for (int n = 1; n <= d.people(); ++n) {
+    IndividualRecord r = d.person(n);
+    if (!r.deleted() && date_matches(r.bytes().subspan(il::kBirth, 4), wanted)) return n;
+  }
+  return 0;
+}
+
+}  // namespace
+
+TEST_F(MaintainSession, SearchBySurnameAloneAndByBirthYearAlone) {
+  DataSetFiles d(dir_);
+  const int p = family_man(d);
+  ASSERT_NE(p, 0);
+  const IndividualRecord man = d.person(p);
+  // By surname alone: the first person holding that name anywhere among the five is shown.
+  int first_named = 0;
+  for (int n = 1; n <= d.people() && first_named == 0; ++n) {
+    IndividualRecord r = d.person(n);
+    std::uint16_t s = man.surname();
+    if (!r.deleted() && (r.surname() == s || r.given1() == s || r.given2() == s ||
+                         r.given3() == s || r.title() == s)) {
+      first_named = n;
+    }
+  }
+  // By birth year alone: the year of his birth, typed as a year.
+  const std::string year = date_format(man.bytes().subspan(il::kBirth, 3), 4, false);
+  const int first_born = first_born_in(d, year);
+  ASSERT_NE(first_born, 0);
+
+  ProgramSession s({"qln"}, dir_);
+  s.keys("ENTER \"2\" \"1\" \"2\"");
+  s.keys("ENTER " + quoted(d.name(man.surname())) + " F1");
+  EXPECT_EQ(s.row(22), "Is this the individual you want? (Y/N)");
+  EXPECT_EQ(from(s.row(2), 71), "RIN:" + std::to_string(first_named));
+  s.keys("\"N\"");
+  EXPECT_EQ(s.row(22), "Continue searching? (Y/N)");
+  s.keys("\"N\"");
+  s.keys("\"2\"");
+  // Sex, surname, three given names and the title come before the birth date.
+  s.keys("ENTER ENTER ENTER ENTER ENTER ENTER " + quoted(year) + " F1");
+  EXPECT_EQ(s.row(22), "Is this the individual you want? (Y/N)");
+  EXPECT_EQ(from(s.row(2), 71), "RIN:" + std::to_string(first_born));
+  s.keys("\"N\"");
+  s.keys("\"N\"");
+  s.end_input();
+  expect_sound();
+}
