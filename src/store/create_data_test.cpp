@@ -12,14 +12,14 @@
 #include "platform/device_error.h"
 #include "store/records.h"
 #include "testing/scripted_console.h"
+#include "testing/store_dir.h"
 #include "testing/test_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> g_messages;
-void collect(std::string_view line) { g_messages.emplace_back(line); }
+std::vector<std::string>& g_messages = store_test_messages();
 
 std::string header(int count, int area) {
   std::string h(static_cast<std::size_t>(area), ' ');
@@ -30,27 +30,13 @@ std::string header(int count, int area) {
 
 std::string zeros(std::size_t n) { return std::string(n, '\0'); }
 
-class CreateDataTest : public ::testing::Test {
+class CreateDataTest : public StoreDirTest {
  protected:
   void SetUp() override {
-    dir_ = test_make_temp_dir() + "/";
-    uinit(kRecordSlots);
-    usetdir(dir_);
-    ufile_set_message_sink(&collect);
-    g_messages.clear();
+    StoreDirTest::SetUp();
     config().set_flag(cfg::kMenuNoReturn, true);  // Y answers at once
   }
-  void TearDown() override {
-    data_close_all();
-    ufile_set_message_sink(nullptr);
-    fs::remove_all(dir_);
-  }
-  std::string contents(const std::string& name) const {
-    std::ifstream in(dir_ + name, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-  }
+  void TearDown() override { StoreDirTest::TearDown(); }
   // Runs the handler until it returns or waits for a key that was not typed; true when it
   // returned.
   bool run() {
@@ -71,8 +57,6 @@ class CreateDataTest : public ::testing::Test {
     EXPECT_EQ(contents("reptitl2.dat"),
               header(1, 92) + zeros(84) + std::string("\1\0\0\0", 4) + std::string("\1\0\0\0", 4));
   }
-
-  std::string dir_;
 };
 
 TEST_F(CreateDataTest, FirstRunCreatesTheFilesAndWaitsForReturn) {

@@ -17,14 +17,14 @@
 #include "platform/device_error.h"
 #include "platform/file.h"
 #include "testing/scripted_console.h"
+#include "testing/store_dir.h"
 #include "testing/test_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> g_messages;
-void collect(std::string_view line) { g_messages.emplace_back(line); }
+std::vector<std::string>& g_messages = store_test_messages();
 
 // The 21 bytes of a name record as they lie in name2.dat.
 std::string record_bytes(RecordNumber left, std::string_view text, RecordNumber right) {
@@ -45,15 +45,10 @@ std::string header(int count) {
   return h;
 }
 
-class NameDictionaryTest : public ::testing::Test {
+class NameDictionaryTest : public StoreDirTest {
  protected:
   void SetUp() override {
-    dir_ = test_make_temp_dir() + "/";
-    file_faults_clear();
-    uinit(kRecordSlots);
-    usetdir(dir_);
-    ufile_set_message_sink(&collect);
-    g_messages.clear();
+    StoreDirTest::SetUp();
     config_reset();
     start_rin = 1;
     start_mrin = 1;
@@ -62,12 +57,8 @@ class NameDictionaryTest : public ::testing::Test {
     data_close_all();
   }
   void TearDown() override {
-    data_close_all();
-    ucloseall();
     name_set_verifier(nullptr);
-    ufile_set_message_sink(nullptr);
-    file_faults_clear();
-    fs::remove_all(dir_);
+    StoreDirTest::TearDown();
   }
   std::string contents(const std::string& name) {
     data_close_all();
@@ -87,8 +78,6 @@ class NameDictionaryTest : public ::testing::Test {
     EXPECT_TRUE(name_load(n));
     return name_record_decode(name_current().bytes);
   }
-
-  std::string dir_;
 };
 
 TEST(NameRecordTest, EncodesTheLayoutByteForByte) {

@@ -15,14 +15,14 @@
 #include <vector>
 
 #include "store/bytes.h"
+#include "testing/store_dir.h"
 #include "testing/test_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> g_messages;
-void collect(std::string_view line) { g_messages.emplace_back(line); }
+std::vector<std::string>& g_messages = store_test_messages();
 
 // The header text of a record file, as it stands on disk.
 std::string header(int count, int free_head) {
@@ -47,30 +47,14 @@ std::string padded(std::string h, int area) {
 
 std::vector<std::uint8_t> bytes_of(std::string_view s) { return {s.begin(), s.end()}; }
 
-class RecordFileTest : public ::testing::Test {
+class RecordFileTest : public StoreDirTest {
  protected:
   void SetUp() override {
-    dir_ = test_make_temp_dir() + "/";
-    file_faults_clear();
-    uinit(kRecordSlots);
-    usetdir(dir_);
-    ufile_set_message_sink(&collect);
-    g_messages.clear();
+    StoreDirTest::SetUp();
     u_missing = false;
   }
-  void TearDown() override {
-    ucloseall();
-    file_faults_clear();
-    ufile_set_message_sink(nullptr);
-    fs::remove_all(dir_);
-  }
+  void TearDown() override { StoreDirTest::TearDown(); }
 
-  std::string contents(const std::string& name) const {
-    std::ifstream in(dir_ + name, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-  }
   void put(const std::string& name, const std::string& bytes) const {
     std::ofstream(dir_ + name, std::ios::binary) << bytes;
   }
@@ -90,8 +74,6 @@ class RecordFileTest : public ::testing::Test {
            ")";
   }
   std::vector<std::string> one(const std::string& line) const { return {line}; }
-
-  std::string dir_;
 };
 
 TEST_F(RecordFileTest, NewFileHoldsExactlyOneHeaderArea) {

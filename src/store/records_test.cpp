@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "store/title_file.h"
+#include "testing/store_dir.h"
 #include "testing/test_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> g_messages;
-void collect(std::string_view line) { g_messages.emplace_back(line); }
+std::vector<std::string>& g_messages = store_test_messages();
 
 std::string header(int count, int free_head, int area) {
   std::string h(static_cast<std::size_t>(area), ' ');
@@ -34,31 +34,15 @@ std::string le32(std::uint32_t v) {
   return s;
 }
 
-class RecordsTest : public ::testing::Test {
+class RecordsTest : public StoreDirTest {
  protected:
   void SetUp() override {
-    dir_ = test_make_temp_dir() + "/";
-    file_faults_clear();
-    uinit(kRecordSlots);
-    usetdir(dir_);
-    ufile_set_message_sink(&collect);
-    g_messages.clear();
+    StoreDirTest::SetUp();
     start_rin = 1;
     start_mrin = 1;
     deleted_check = true;
   }
-  void TearDown() override {
-    data_close_all();
-    ucloseall();
-    ufile_set_message_sink(nullptr);
-    fs::remove_all(dir_);
-  }
-  std::string contents(const std::string& name) const {
-    std::ifstream in(dir_ + name, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-  }
+  void TearDown() override { StoreDirTest::TearDown(); }
   void put(const std::string& name, const std::string& bytes) const {
     std::ofstream(dir_ + name, std::ios::binary) << bytes;
   }
@@ -82,8 +66,6 @@ class RecordsTest : public ::testing::Test {
     g_messages.clear();
   }
   std::vector<std::string> one(const std::string& line) const { return {line}; }
-
-  std::string dir_;
 };
 
 TEST(RecordLayout, IndividualFieldsLandOnTheirBytes) {

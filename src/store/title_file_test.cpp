@@ -11,36 +11,19 @@
 #include "store/bytes.h"
 #include "store/patron_file.h"
 #include "store/records.h"
+#include "testing/store_dir.h"
 #include "testing/test_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> g_messages;
-void collect(std::string_view line) { g_messages.emplace_back(line); }
+std::vector<std::string>& g_messages = store_test_messages();
 
-class TitleFileTest : public ::testing::Test {
+class TitleFileTest : public StoreDirTest {
  protected:
-  void SetUp() override {
-    dir_ = test_make_temp_dir() + "/";
-    uinit(kRecordSlots);
-    usetdir(dir_);
-    ufile_set_message_sink(&collect);
-    g_messages.clear();
-  }
-  void TearDown() override {
-    data_close_all();
-    ucloseall();
-    ufile_set_message_sink(nullptr);
-    fs::remove_all(dir_);
-  }
-  std::string contents(const std::string& name) const {
-    std::ifstream in(dir_ + name, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-  }
+  void SetUp() override { StoreDirTest::SetUp(); }
+  void TearDown() override { StoreDirTest::TearDown(); }
   void store_title(std::string_view title, std::int32_t disk) {
     TitleBytes bytes{};
     put_text(bytes, title_layout::kReportTitle, title_layout::kReportTitleWidth, title);
@@ -49,8 +32,6 @@ class TitleFileTest : public ::testing::Test {
     put_i32le(bytes, title_layout::kFirstMrin, 1);
     ASSERT_TRUE(title_write(bytes));
   }
-
-  std::string dir_;
 };
 
 TEST_F(TitleFileTest, ReportTitleCarriesTheDiskNumberWhenThereIsRoom) {

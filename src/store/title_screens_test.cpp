@@ -17,6 +17,7 @@
 #include "store/records.h"
 #include "store/title_file.h"
 #include "testing/scripted_console.h"
+#include "testing/store_dir.h"
 #include "testing/test_support.h"
 #include "values/field_format.h"
 
@@ -24,8 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> g_messages;
-void collect(std::string_view line) { g_messages.emplace_back(line); }
+std::vector<std::string>& g_messages = store_test_messages();
 
 std::string pad(int col, std::string_view text) {
   return std::string(static_cast<std::size_t>(col), ' ') + std::string(text);
@@ -44,14 +44,10 @@ std::string field(std::string_view text, std::size_t width) {
   return s;
 }
 
-class TitleScreens : public ::testing::Test {
+class TitleScreens : public StoreDirTest {
  protected:
   void SetUp() override {
-    dir_ = test_make_temp_dir() + "/";
-    uinit(kRecordSlots);
-    usetdir(dir_);
-    ufile_set_message_sink(&collect);
-    g_messages.clear();
+    StoreDirTest::SetUp();
     forms_register_builtin_types();
     field_format_register_types();
     start_rin = 1;
@@ -59,19 +55,10 @@ class TitleScreens : public ::testing::Test {
     ASSERT_TRUE(data_files_create());
   }
   void TearDown() override {
-    data_close_all();
-    ucloseall();
     field_types_clear();
-    ufile_set_message_sink(nullptr);
     start_rin = 1;
     start_mrin = 1;
-    fs::remove_all(dir_);
-  }
-  std::string contents(const std::string& name) const {
-    std::ifstream in(dir_ + name, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
+    StoreDirTest::TearDown();
   }
   // Record 1 of a one-record file of `size`-byte records (after its one-record header).
   std::string record1(const std::string& name, std::size_t size) const {
@@ -106,8 +93,6 @@ class TitleScreens : public ::testing::Test {
     }
     data_close_all();
   }
-
-  std::string dir_;
 };
 
 // ---- Patron name and address ----

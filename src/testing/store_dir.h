@@ -1,0 +1,22 @@
+// Tests whose record store works in a fresh directory of their own: the slot table as the program
+// sizes it, the directory as the prefix, no injected faults, and the store's messages collected
+// instead of shown.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+// The lines the record store showed in this test, oldest first.
+std::vector<std::string>& store_test_messages();
+
+class StoreDirTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  // The bytes of a file in the test's directory.
+  std::string contents(const std::string& name) const;
+
+  std::string dir_;  // ends with '/'
+};
