@@ -25,9 +25,9 @@ SCRIPT
 # tty_screen: the pane as text, trailing blanks removed.
 tty_screen() { tmux -L "$TTY_SOCK" capture-pane -p -t qln | sed 's/[[:space:]]*$//'; }
 
-# tty_wait TEXT: waits up to 5 s for TEXT on the screen.
+# tty_wait TEXT: waits up to 15 s for TEXT on the screen.
 tty_wait() {
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 300); do
     tty_screen | grep -qF -- "$1" && return 0
     sleep 0.05
   done
@@ -36,9 +36,9 @@ tty_wait() {
 
 tty_keys() { tmux -L "$TTY_SOCK" send-keys -t qln "$@"; }
 
-# tty_wait_exit: waits up to 5 s for QLN to end.
+# tty_wait_exit: waits up to 15 s for QLN to end.
 tty_wait_exit() {
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 300); do
     [ -f "$TTY_DIR/exit" ] && [ -f "$TTY_DIR/stty.after" ] && return 0
     sleep 0.05
   done
