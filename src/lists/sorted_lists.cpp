@@ -106,6 +106,24 @@ bool later_spouses(const IndividualBuffer& person, Line line) {
   return !refused;
 }
 
+// Prints a person's line with the spouse or father in its relative column (named by `name_of`
+// in `width` columns), then one line for each later spouse that shows only that spouse.
+template <typename Line, std::size_t N>
+bool print_with_spouses(const IndividualBuffer& person, Line line, const FormField (&layout)[N],
+                        std::string (*name_of)(const IndividualBuffer&, int), int width) {
+  const Relative relative = relative_of(person);
+  if (relative.person.number != kNoRecord) {
+    line.mark[0] = relative.mark;
+    set_text(line.relative, name_of(relative.person, width));
+  }
+  if (!pr_lines(1, &line, layout)) return false;
+  return later_spouses(person, [&](const IndividualBuffer& spouse) {
+    Line more{};
+    set_text(more.relative, name_of(spouse, width));
+    return pr_lines(1, &more, layout);
+  });
+}
+
 std::string scratch_dir() { return config().text(cfg::kScratchPath); }
 
 // The common start of every list after its records were counted: the title, the page image,
@@ -182,22 +200,12 @@ constexpr FormField kRinLine[] = {
 };
 
 bool rin_list_person(const IndividualBuffer& person) {
-  const Relative relative = relative_of(person);
   RinLine line{};
   set_text(line.rin, rin_text(person.number));
   set_text(line.name, person_name(person, 29));
   set_text(line.birth, birth_year(person.record));
   set_text(line.death, death_year(person.record));
-  if (relative.person.number != kNoRecord) {
-    line.mark[0] = relative.mark;
-    set_text(line.relative, person_name(relative.person, 30));
-  }
-  if (!pr_lines(1, &line, kRinLine)) return false;
-  return later_spouses(person, [](const IndividualBuffer& spouse) {
-    RinLine more{};
-    set_text(more.relative, person_name(spouse, 30));
-    return pr_lines(1, &more, kRinLine);
-  });
+  return print_with_spouses(person, line, kRinLine, &person_name, 30);
 }
 
 // ---- MRIN list ----
@@ -301,7 +309,6 @@ bool name_list_output(const std::uint8_t* record) {
       person.record.deleted()) {
     return true;
   }
-  const Relative relative = relative_of(person);
   NameLine line{};
   set_text(line.name,
            get_text(bytes, name_sort_layout::kListName, name_sort_layout::kListNameWidth));
@@ -309,16 +316,7 @@ bool name_list_output(const std::uint8_t* record) {
   set_text(line.birth, birth_year(person.record));
   set_text(line.death, death_year(person.record));
   set_text(line.parents, mrin_text(person.record.parents_marriage()));
-  if (relative.person.number != kNoRecord) {
-    line.mark[0] = relative.mark;
-    set_text(line.relative, list_name(relative.person, 27));
-  }
-  if (!pr_lines(1, &line, kNameLine)) return false;
-  return later_spouses(person, [](const IndividualBuffer& spouse) {
-    NameLine more{};
-    set_text(more.relative, list_name(spouse, 27));
-    return pr_lines(1, &more, kNameLine);
-  });
+  return print_with_spouses(person, line, kNameLine, &list_name, 27);
 }
 
 // ---- Place list ----
