@@ -16,6 +16,7 @@
 #include "platform/host.h"
 #include "store/data_check.h"
 #include "store/record_file.h"
+#include "testing/family_builder.h"
 #include "testing/scripted_console.h"
 #include "testing/test_support.h"
 
@@ -26,6 +27,11 @@ void collect(std::string_view line) { g_messages.emplace_back(line); }
 
 class FamilyLinksTest : public ::testing::Test {
  protected:
+  RecordNumber person(char sex) { return build_person(sex); }
+  RecordNumber family(RecordNumber husband, RecordNumber wife,
+                      std::initializer_list<RecordNumber> children = {}) {
+    return build_family(husband, wife, children);
+  }
   void SetUp() override {
     // Every wait for a key is answered with Return; the message line of each is kept.
     host_.set_feeder([this](HeadlessHost& h, const ScreenBuffer& screen) {
@@ -51,39 +57,6 @@ class FamilyLinksTest : public ::testing::Test {
     file_faults_clear();
     device_error_set_handler(nullptr);
     ufile_set_message_sink(nullptr);
-  }
-
-  // A new unattached individual of the given sex.
-  RecordNumber person(char sex) {
-    RecordNumber n = indiv_alloc();
-    IndividualBuffer b;
-    b.number = n;
-    b.record.set_sex(sex);
-    EXPECT_TRUE(indiv_write(b, n));
-    return n;
-  }
-
-  // A new family of the spouses (0: none) and the children in birth order, linked as data
-  // entry links it.
-  RecordNumber family(RecordNumber husband, RecordNumber wife,
-                      std::initializer_list<RecordNumber> children = {}) {
-    MarriageBuffer m;
-    m.number = marr_alloc();
-    EXPECT_NE(m.number, kNoRecord);
-    LinkChanges c;
-    c.put(m);
-    if (husband != kNoRecord) {
-      EXPECT_EQ(spouse_link(c, m.number, husband, Spouse::kHusband), LinkResult::kDone);
-    }
-    if (wife != kNoRecord) {
-      EXPECT_EQ(spouse_link(c, m.number, wife, Spouse::kWife), LinkResult::kDone);
-    }
-    EXPECT_TRUE(c.commit());
-    for (RecordNumber child : children) {
-      EXPECT_EQ(child_link_youngest(c, m.number, child), LinkResult::kDone);
-      EXPECT_TRUE(c.commit());
-    }
-    return m.number;
   }
 
   IndividualRecord indiv(RecordNumber n) {

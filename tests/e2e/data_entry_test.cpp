@@ -17,6 +17,7 @@
 #include "store/record_file.h"
 #include "store/records.h"
 #include "testing/data_set_files.h"
+#include "testing/family_builder.h"
 #include "testing/program_session.h"
 #include "testing/test_support.h"
 #include "values/date.h"
@@ -35,6 +36,11 @@ bool has(const std::string& screen, const std::string& text) {
 
 class DataEntrySession : public ::testing::Test {
  protected:
+  RecordNumber person(char sex) { return build_person(sex); }
+  RecordNumber family(RecordNumber husband, RecordNumber wife,
+                      std::initializer_list<RecordNumber> children = {}) {
+    return build_family(husband, wife, children);
+  }
   void SetUp() override {
     dir_ = test_make_temp_dir();
     uinit(kRecordSlots);
@@ -48,37 +54,6 @@ class DataEntrySession : public ::testing::Test {
   void close_files() {
     data_close_all();
     ucloseall();
-  }
-
-  // A person written straight into the files (before a session).
-  RecordNumber person(char sex) {
-    RecordNumber n = indiv_alloc();
-    IndividualBuffer b;
-    b.number = n;
-    b.record.set_sex(sex);
-    EXPECT_TRUE(indiv_write(b, n));
-    return n;
-  }
-
-  // A family written straight into the files, linked as data entry links it.
-  RecordNumber family(RecordNumber husband, RecordNumber wife,
-                      std::initializer_list<RecordNumber> children = {}) {
-    MarriageBuffer m;
-    m.number = marr_alloc();
-    LinkChanges c;
-    c.put(m);
-    if (husband != kNoRecord) {
-      EXPECT_EQ(spouse_link(c, m.number, husband, Spouse::kHusband), LinkResult::kDone);
-    }
-    if (wife != kNoRecord) {
-      EXPECT_EQ(spouse_link(c, m.number, wife, Spouse::kWife), LinkResult::kDone);
-    }
-    EXPECT_TRUE(c.commit());
-    for (RecordNumber child : children) {
-      EXPECT_EQ(child_link_youngest(c, m.number, child), LinkResult::kDone);
-      EXPECT_TRUE(c.commit());
-    }
-    return m.number;
   }
 
   void expect_sound() {
