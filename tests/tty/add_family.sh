@@ -6,15 +6,8 @@ set -u
 . "$(dirname "$0")/lib.bash"
 
 tty_start
-tty_wait "Press <Return>" || exit 1
-tty_keys Enter
-tty_wait "Please enter your selection:" || exit 1
-tty_keys 8
-tty_wait "SYSTEM UTILITIES MENU" || exit 1
-tty_keys 1
-tty_wait "Kinvault Data File creation complete." || exit 1
-tty_keys Enter
-tty_wait "SYSTEM UTILITIES MENU" || exit 1
+tty_main_menu || exit 1
+tty_create_data_files || exit 1
 tty_keys 0
 tty_wait "MAIN MENU" || exit 1
 tty_keys 1

@@ -54,3 +54,21 @@ headless_screen() {
     awk '/^FRAME /{n=0; buf=""; inframe=1; next} inframe && n<25 {buf=buf $0 "\n"; n++; next}
          /^END$/{last=buf; inframe=0} END{printf "%s", last}' | sed 's/[[:space:]]*$//'
 }
+
+# tty_main_menu: from the title screen to the main menu.
+tty_main_menu() {
+  tty_wait "Press <Return>" || return 1
+  tty_keys Enter
+  tty_wait "Please enter your selection:" || return 1
+}
+
+# tty_create_data_files: from the main menu, System Utilities > Create Kinvault Data Files in
+# an empty directory; ends on the System Utilities menu.
+tty_create_data_files() {
+  tty_keys 8
+  tty_wait "SYSTEM UTILITIES MENU" || return 1
+  tty_keys 1
+  tty_wait "Kinvault Data File creation complete." || return 1
+  tty_keys Enter
+  tty_wait "SYSTEM UTILITIES MENU" || return 1
+}

@@ -5,9 +5,7 @@ set -u
 . "$(dirname "$0")/lib.bash"
 
 tty_start
-tty_wait "Press <Return>" || exit 1
-tty_keys Enter
-tty_wait "Please enter your selection:" || exit 1
+tty_main_menu || exit 1
 tty_keys 8
 tty_wait "SYSTEM UTILITIES MENU" || exit 1
 want=$(headless_screen "KEYS ENTER" 'KEYS "8"' EOF)

@@ -7,9 +7,7 @@ set -u
 
 "$(dirname "$QLN_BIN")/qln-sample" "$TTY_DIR" --people 50 --seed 3 >/dev/null || exit 1
 tty_start
-tty_wait "Press <Return>" || exit 1
-tty_keys Enter
-tty_wait "Please enter your selection:" || exit 1
+tty_main_menu || exit 1
 tty_keys 2
 tty_wait "MODIFY DATA MENU" || exit 1
 tty_keys 1
