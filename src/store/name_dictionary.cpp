@@ -18,8 +18,8 @@ char upper_ascii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c -
 
 std::string_view cut_text(std::string_view text) { return text.substr(0, kNameTextMax); }
 
-// Every damage of the name tree that the record layer cannot see (a walk that never ends)
-// is reported here.
+}  // namespace
+
 void name_damaged(RecordNumber at, std::string_view operation) {
   name_error = true;
   const RecordFile* file = ufile_slot(data_files.name);
@@ -27,6 +27,8 @@ void name_damaged(RecordNumber at, std::string_view operation) {
   ufile_message(str_printf("Error: %s (%u), file: %s (%s)", "Name records damaged",
                            static_cast<unsigned>(at), path, operation));
 }
+
+namespace {
 
 // Adds `text` under the parent left in the current buffer by a name_find that did not find it.
 // The new record is written before the parent's link to it, so an interrupted addition never
