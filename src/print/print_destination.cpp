@@ -7,15 +7,15 @@
 #include <cerrno>
 #include <string>
 
+#include "base/product.h"
 #include "console/form.h"
 #include "console/menu.h"
 #include "console/screen.h"
-#include "frame/menu_tree.h"
 #include "platform/cp437.h"
 #include "platform/device_error.h"
 #include "platform/file.h"
-#include "print/page_image.h"
 #include "platform/printer_port.h"
+#include "print/page_image.h"
 #include "print/screen_sink.h"
 #include "store/record_file.h"
 #include "store/records.h"
