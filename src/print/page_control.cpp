@@ -4,10 +4,10 @@
 #include <cstring>
 #include <utility>
 
-#include "console/format.h"
+#include "base/config_block.h"
+#include "base/format.h"
 #include "console/menu.h"
 #include "console/screen.h"
-#include "frame/config_block.h"
 #include "platform/clock.h"
 #include "print/page_image.h"
 #include "print/print_destination.h"

@@ -10,7 +10,7 @@
 #include "console/screen.h"
 #include "print/page_image.h"
 #include "print/print_destination.h"
-#include "print/print_test_fixture.h"
+#include "testing/print_test_fixture.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "base/product.h"
 #include "console/form.h"
 #include "console/menu.h"
 #include "console/screen.h"
-#include "frame/menu_tree.h"
 #include "platform/cp437.h"
 #include "platform/device_error.h"
 #include "platform/file.h"

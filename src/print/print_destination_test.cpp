@@ -10,8 +10,8 @@
 #include "console/screen.h"
 #include "platform/printer_port.h"
 #include "print/page_image.h"
-#include "print/print_test_fixture.h"
 #include "print/screen_sink.h"
+#include "testing/print_test_fixture.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "base/config_block.h"
 #include "console/menu.h"
 #include "console/mouse.h"
 #include "console/screen.h"
-#include "frame/config_block.h"
 
 namespace {
 

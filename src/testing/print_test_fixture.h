@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "base/config_block.h"
 #include "console/field_types.h"
 #include "console/screen.h"
-#include "frame/config_block.h"
 #include "platform/headless_host.h"
 #include "platform/printer_port.h"
 #include "print/page_image.h"
