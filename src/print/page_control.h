@@ -47,8 +47,7 @@ inline constexpr int kBottomReserve = 4;
 // which a new data set leaves empty) still gets the date and the page numbers below a blank
 // title row. An empty subtitle or heading is none.
 bool pr_start(std::optional<std::string_view> title, std::string_view subtitle,
-              std::string_view heading1,
-              std::string_view heading2, int first_line, int first_page);
+              std::string_view heading1, std::string_view heading2, int first_line, int first_page);
 // Composes a page heading from line first_line: at line 1 on a cleared page, else below what
 // is already composed. Adds 1 to the page number.
 void pr_header(int first_line);
