@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "console/format.h"
-#include "console/keys.h"
+#include "base/format.h"
+#include "base/keys.h"
 #include "console/menu.h"
 #include "console/screen.h"
 #include "maintain/family_walk.h"
