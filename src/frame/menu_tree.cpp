@@ -4,6 +4,7 @@
 
 #include "base/config_block.h"
 #include "console/menu.h"
+#include "fun/count_descendants.h"
 #include "fun/relationship_finder.h"
 #include "lists/sorted_lists.h"
 #include "maintain/data_entry.h"
@@ -162,7 +163,7 @@ void forms_reports_menu() {
 constexpr MenuEntry kFactsFunMenu[] = {
     {.title = "Find Relationship", .handler = &find_relationship},
     {.title = "SOUNDEX", .handler = &soundex_screen},
-    {.title = "Count Descendants", .handler = &feature_not_available},
+    {.title = "Count Descendants", .handler = &count_descendants},
     {.title = "Focus", .handler = &feature_not_available},
     {.title = "Name Frequency", .handler = &feature_not_available},
     {.title = "Birth Date Graph", .handler = &feature_not_available},

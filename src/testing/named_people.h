@@ -24,3 +24,14 @@ class FixtureDataSetTest : public ::testing::Test {
 // `birth_year` is not 0, that year as the birth date.
 RecordNumber build_named_person(char sex, std::string_view given, std::string_view surname,
                                 int birth_year = 0);
+
+// A family whose lines meet again: two grandchildren of a couple, first cousins, marry and have
+// a child. Unnamed people, linked as data entry links them.
+struct CousinMarriage {
+  RecordNumber grandfather, grandmother;
+  RecordNumber son, daughter;  // their children, in birth order
+  RecordNumber son_wife, daughter_husband;
+  RecordNumber son_son, daughter_daughter;  // the cousins, husband and wife
+  RecordNumber child;                       // of the cousins
+};
+CousinMarriage build_cousin_marriage();
