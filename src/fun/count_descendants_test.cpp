@@ -12,16 +12,8 @@
 
 namespace {
 
-class CountDescendants : public StoreDirTest {
+class CountDescendants : public EmptyDataSetTest {
  protected:
-  void SetUp() override {
-    StoreDirTest::SetUp();
-    ASSERT_TRUE(data_files_create());
-  }
-  void TearDown() override {
-    data_close_all();
-    StoreDirTest::TearDown();
-  }
   static void expect_count(RecordNumber person, int limit, std::uint32_t descendants,
                            std::uint32_t with_spouses, int deepest) {
     SCOPED_TRACE(testing::Message() << "limit " << limit);

@@ -61,16 +61,8 @@ TEST(RelationText, TableAndRules) {
   }
 }
 
-class AncestorLists : public StoreDirTest {
+class AncestorLists : public EmptyDataSetTest {
  protected:
-  void SetUp() override {
-    StoreDirTest::SetUp();
-    ASSERT_TRUE(data_files_create());
-  }
-  void TearDown() override {
-    data_close_all();
-    StoreDirTest::TearDown();
-  }
   static std::vector<RecordNumber> list_of(RecordNumber n, std::size_t size = kAncestorListSize) {
     std::vector<RecordNumber> list(size, 0xEEEE);
     list.resize(ancestor_list(n, list));

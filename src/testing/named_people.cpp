@@ -59,3 +59,13 @@ CousinMarriage build_cousin_marriage() {
   build_family(f.son_son, f.daughter_daughter, {f.child});
   return f;
 }
+
+void EmptyDataSetTest::SetUp() {
+  StoreDirTest::SetUp();
+  ASSERT_TRUE(data_files_create());
+}
+
+void EmptyDataSetTest::TearDown() {
+  data_close_all();
+  StoreDirTest::TearDown();
+}

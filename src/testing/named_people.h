@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "store/records.h"
+#include "testing/store_dir.h"
 
 // Session tests on a fixture data set: SetUp makes an empty data set in a fresh directory and
 // makes it the record layer's directory; the test's own SetUp then adds its people and calls
@@ -18,6 +19,13 @@ class FixtureDataSetTest : public ::testing::Test {
   void SetUp() override;
   void close_files();
   std::string dir_;  // without the closing '/'
+};
+
+// Unit tests on an empty data set of their own (StoreDirTest), closed again at the end.
+class EmptyDataSetTest : public StoreDirTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
 };
 
 // A new unattached individual of `sex` with a given name and a surname (empty: none) and, when
