@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "frame/config_block.h"
+#include "maintain/delete_records.h"
+#include "maintain/record_screens.h"
 #include "notes/notes_check.h"
 #include "platform/file.h"
 #include "testing/store_dir.h"
@@ -318,6 +320,27 @@ TEST_F(NoteStoreTest, SeparateFilesModeLoadsByIdNumber) {
   EXPECT_TRUE(notes_load(p.record, &lines));
   EXPECT_EQ(lines, lines_of({{true, "Hello"}}));
   config().set_flag(cfg::kSeparateNoteFiles, false);
+}
+
+}  // namespace
+
+namespace {
+
+// Deleting an individual gives his note chain back, so no record is owned twice later.
+TEST_F(NoteStoreTest, DeletingAnIndividualFreesHisNoteChain) {
+  save(1, long_note(8, 80));
+  save(2, long_note(2));
+  individual_work = person(1);
+  current_rin = 1;
+  delete_individual();
+  NotesCheckReport r = check();
+  EXPECT_TRUE(r.sound());
+  EXPECT_EQ(r.notes, 1);
+  EXPECT_EQ(r.free_records, 3);
+  EXPECT_EQ(r.unused_records, 0);
+  save(3, long_note(8, 80));  // takes the freed records
+  EXPECT_EQ(person(3).record.notes_record(), 2);
+  EXPECT_TRUE(check().sound());
 }
 
 }  // namespace
