@@ -4,6 +4,7 @@
 
 #include "base/config_block.h"
 #include "console/menu.h"
+#include "fun/relationship_finder.h"
 #include "lists/sorted_lists.h"
 #include "maintain/data_entry.h"
 #include "maintain/delete_records.h"
@@ -159,7 +160,7 @@ void forms_reports_menu() {
 }
 
 constexpr MenuEntry kFactsFunMenu[] = {
-    {.title = "Find Relationship", .handler = &feature_not_available},
+    {.title = "Find Relationship", .handler = &find_relationship},
     {.title = "SOUNDEX", .handler = &soundex_screen},
     {.title = "Count Descendants", .handler = &feature_not_available},
     {.title = "Focus", .handler = &feature_not_available},
