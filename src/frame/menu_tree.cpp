@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "charts/family_group_record.h"
 #include "console/menu.h"
 #include "frame/config_block.h"
 #include "lists/sorted_lists.h"
@@ -83,7 +84,7 @@ constexpr MenuEntry kDeleteDataMenu[] = {
 
 constexpr MenuEntry kChartsMenu[] = {
     {.title = "Pedigree Chart", .handler = &feature_not_available},
-    {.title = "Family Group Record", .handler = &feature_not_available},
+    {.title = "Family Group Record", .handler = &family_group_record},
     {.title = "Cascading Pedigree/FGR", .handler = &feature_not_available},
     {.title = "Ancestry Chart", .handler = &feature_not_available},
     {.title = "Ancestry Wall Chart", .handler = &feature_not_available},

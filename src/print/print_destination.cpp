@@ -14,8 +14,8 @@
 #include "platform/cp437.h"
 #include "platform/device_error.h"
 #include "platform/file.h"
-#include "print/page_image.h"
 #include "platform/printer_port.h"
+#include "print/page_image.h"
 #include "print/screen_sink.h"
 #include "store/record_file.h"
 #include "store/records.h"
@@ -376,8 +376,15 @@ bool pr_page() {
   const bool with_bold = (print_mask & 0x80) == 0;
   bool bold = false;
   bool result = true;
+  // Underline marks hold for this sending only.
+  struct ClearUnderline {
+    ~ClearUnderline() {
+      std::fill(page_image().underline.begin(), page_image().underline.end(), 0);
+    }
+  } clear_underline;
   for (int r = 0; r < page.length; ++r) {
     bool row_ok = true;
+    bool underline = false;
     for (int m = 0; m < g.margin && row_ok; ++m) row_ok = pr_char(' ');
     // The first cell always goes out, so a blank row is the margin and one space.
     int last = page.width - 1;
@@ -387,8 +394,13 @@ bool pr_page() {
         bold = !bold;
         pr_control(bold ? PrinterSlot::kBoldOn : PrinterSlot::kBoldOff);
       }
+      if (page.underline_at(r, c) != underline) {
+        underline = !underline;
+        pr_control(underline ? PrinterSlot::kUnderlineOn : PrinterSlot::kUnderlineOff);
+      }
       row_ok = pr_char(page_byte(page.at(r, c)));
     }
+    if (underline) pr_control(PrinterSlot::kUnderlineOff);
     if (!row_ok) result = false;
     if (!pr_char('\r') || !pr_char('\n') || kbd_break_pressed()) {
       (void)flush_print_file();
