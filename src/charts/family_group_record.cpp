@@ -6,13 +6,14 @@
 #include <string>
 #include <string_view>
 
+#include "base/config_block.h"
+#include "base/format.h"
 #include "charts/forms_type.h"
+#include "console/field_format.h"
 #include "console/field_types.h"
 #include "console/form.h"
-#include "console/format.h"
 #include "console/menu.h"
 #include "console/screen.h"
-#include "frame/config_block.h"
 #include "maintain/family_walk.h"
 #include "maintain/identify_family.h"
 #include "maintain/record_screens.h"
@@ -21,7 +22,6 @@
 #include "print/print_destination.h"
 #include "store/name_dictionary.h"
 #include "values/date.h"
-#include "values/field_format.h"
 
 namespace {
 

@@ -2,22 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "base/format.h"
 #include "charts/forms_type.h"
-#include "console/format.h"
 #include "maintain/family_links.h"
 #include "print/page_control.h"
-#include "print/print_test_fixture.h"
 #include "store/name_dictionary.h"
 #include "store/patron_file.h"
 #include "store/records.h"
 #include "testing/data_set_files.h"
 #include "testing/family_builder.h"
 #include "testing/golden.h"
+#include "testing/print_test_fixture.h"
 #include "values/date.h"
 
 namespace {
@@ -445,6 +446,24 @@ TEST_F(FamilyGroupRecordTest, DocumentationPagesPrintTheNotesUnderlinedHeadings)
   const std::string on = config().printer_string(PrinterSlot::kUnderlineOn);
   const std::string off = config().printer_string(PrinterSlot::kUnderlineOff);
   EXPECT_NE(printed.find(on + "CHILD  2 - Henry Ashby-6" + off + "\r\n"), std::string::npos);
+}
+
+TEST_F(FamilyGroupRecordTest, TextFilesHoldTheHeadingsWithoutPrinterStrings) {
+  ::setenv("QLN_PRINT_CHARSET", "utf-8", 1);
+  config().set_flag(cfg::kPrintAllNotes, true);
+  FgrNotesChoice notes;
+  notes.print = true;
+  notes.source = [](const IndividualBuffer& p) {
+    return p.number == 4 ? notes_of({{"Kept the inn.", true}}) : std::vector<FgrNoteLine>{};
+  };
+  const std::string text = print(ashby_, kFormsLetter, notes);
+  ::setenv("QLN_PRINT_CHARSET", "cp437", 1);
+  EXPECT_EQ(text.find('\x1b'), std::string::npos);
+  const std::vector<std::string> rows = printed_rows(text, margin(false));
+  const auto at = std::find(rows.begin(), rows.end(), "WIFE     - Sarah Lane-4");
+  ASSERT_LT(at + 2, rows.end());
+  EXPECT_EQ(at[1], "");
+  EXPECT_EQ(at[2], "Kept the inn.");
 }
 
 TEST_F(FamilyGroupRecordTest, UnderlineFromAControlFileIsExpanded) {

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "base/config_block.h"
 #include "console/menu.h"
-#include "frame/config_block.h"
 
 namespace {
 

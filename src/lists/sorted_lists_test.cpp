@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "print/print_test_fixture.h"
 #include "store/name_dictionary.h"
 #include "store/records.h"
 #include "store/sort_engine.h"
+#include "testing/print_test_fixture.h"
 #include "values/date.h"
 
 namespace {
