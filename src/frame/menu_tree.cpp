@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "base/config_block.h"
+#include "charts/family_group_record.h"
 #include "console/menu.h"
 #include "fun/relationship_finder.h"
 #include "lists/sorted_lists.h"
@@ -61,7 +62,7 @@ constexpr MenuEntry kDeleteDataMenu[] = {
 
 constexpr MenuEntry kChartsMenu[] = {
     {.title = "Pedigree Chart", .handler = &feature_not_available},
-    {.title = "Family Group Record", .handler = &feature_not_available},
+    {.title = "Family Group Record", .handler = &family_group_record},
     {.title = "Cascading Pedigree/FGR", .handler = &feature_not_available},
     {.title = "Ancestry Chart", .handler = &feature_not_available},
     {.title = "Ancestry Wall Chart", .handler = &feature_not_available},
