@@ -18,6 +18,7 @@
 #include "store/record_file.h"
 #include "store/records.h"
 #include "store/title_screens.h"
+#include "values/soundex_screen.h"
 
 void feature_not_available() { msg_wait("This feature is not yet available."); }
 
@@ -187,7 +188,7 @@ void forms_reports_menu() {
 
 constexpr MenuEntry kFactsFunMenu[] = {
     {.title = "Find Relationship", .handler = &feature_not_available},
-    {.title = "SOUNDEX", .handler = &feature_not_available},
+    {.title = "SOUNDEX", .handler = &soundex_screen},
     {.title = "Count Descendants", .handler = &feature_not_available},
     {.title = "Focus", .handler = &feature_not_available},
     {.title = "Name Frequency", .handler = &feature_not_available},

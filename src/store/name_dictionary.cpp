@@ -45,8 +45,8 @@ void set_field(std::span<char> field, std::string_view text) {
 
 std::string_view cut_text(std::string_view text) { return text.substr(0, kNameTextMax); }
 
-// Every damage of the name tree that the record layer cannot see (a walk that never ends)
-// is reported here.
+}  // namespace
+
 void name_damaged(RecordNumber at, std::string_view operation) {
   name_error = true;
   const RecordFile* file = ufile_slot(data_files.name);
@@ -54,6 +54,8 @@ void name_damaged(RecordNumber at, std::string_view operation) {
   ufile_message(str_printf("Error: %s (%u), file: %s (%s)", "Name records damaged",
                            static_cast<unsigned>(at), path, operation));
 }
+
+namespace {
 
 void set_current_text(std::string_view text) {
   put_text(g_current.bytes, name_layout::kText, name_layout::kTextWidth, cut_text(text));

@@ -106,6 +106,10 @@ NameBuffer& name_current();
 // cleared at the start of each.
 extern bool name_error;
 
+// Reports damage of the name tree that the record layer cannot see (a loop, a link beyond the
+// end of the file) at record `at`, in the record layer's error form, and sets name_error.
+void name_damaged(RecordNumber at, std::string_view operation);
+
 // Searches the tree from the root; the record number whose text compares equal, or 0. The
 // current buffer then holds the last record visited: the would-be parent when the text is not
 // there. A read failure, or a walk of more steps than the file has records (a cycle in damaged
