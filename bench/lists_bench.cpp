@@ -14,21 +14,21 @@
 #include <string>
 #include <vector>
 
+#include "base/config_block.h"
+#include "console/field_format.h"
 #include "console/field_types.h"
 #include "console/menu.h"
 #include "console/screen.h"
-#include "frame/config_block.h"
 #include "lists/demographic_anomalies.h"
 #include "lists/selection_lists.h"
 #include "lists/sorted_lists.h"
 #include "platform/headless_host.h"
 #include "print/print_destination.h"
-#include "store/name_dictionary.h"
+#include "sample/sample_data.h"
+#include "store/name_dictionary_screen.h"
 #include "store/record_file.h"
 #include "store/records.h"
-#include "store/sample_data.h"
 #include "store/title_file.h"
-#include "values/field_format.h"
 
 extern char** environ;
 

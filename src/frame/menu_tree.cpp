@@ -2,8 +2,9 @@
 
 #include <vector>
 
+#include "base/config_block.h"
 #include "console/menu.h"
-#include "frame/config_block.h"
+#include "fun/relationship_finder.h"
 #include "lists/demographic_anomalies.h"
 #include "lists/ordinance_reports.h"
 #include "lists/selection_lists.h"
@@ -14,37 +15,13 @@
 #include "maintain/family_structure.h"
 #include "maintain/record_screens.h"
 #include "print/print_destination.h"
-#include "store/create_data.h"
+#include "store/create_data_screen.h"
 #include "store/record_file.h"
 #include "store/records.h"
 #include "store/title_screens.h"
 #include "values/soundex_screen.h"
 
 void feature_not_available() { msg_wait("This feature is not yet available."); }
-
-namespace {
-
-// The number of records of an open data file, or 0 (with the message) when it holds none.
-std::uint32_t count_records(bool opened, int slot, std::string_view none_text) {
-  if (!opened) return 0;
-  std::uint32_t n = ubeof(slot) - 1;
-  if (n == 0) msg_wait(none_text);
-  return n;
-}
-
-}  // namespace
-
-std::uint32_t count_individuals() {
-  data_close_all();
-  bool opened = indiv_open(false);
-  return count_records(opened, data_files.indiv, "There are no individuals on this data disk.");
-}
-
-std::uint32_t count_marriages() {
-  data_close_all();
-  bool opened = marr_open(false);
-  return count_records(opened, data_files.marr, "There are no marriages on this data disk.");
-}
 
 namespace {
 
@@ -187,7 +164,7 @@ void forms_reports_menu() {
 }
 
 constexpr MenuEntry kFactsFunMenu[] = {
-    {.title = "Find Relationship", .handler = &feature_not_available},
+    {.title = "Find Relationship", .handler = &find_relationship},
     {.title = "SOUNDEX", .handler = &soundex_screen},
     {.title = "Count Descendants", .handler = &feature_not_available},
     {.title = "Focus", .handler = &feature_not_available},

@@ -6,17 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "base/format.h"
+#include "base/product.h"
+#include "console/field_format.h"
 #include "console/form.h"
-#include "console/format.h"
 #include "console/menu.h"
 #include "console/screen.h"
-#include "frame/menu_tree.h"
 #include "lists/list_lines.h"
 #include "platform/clock.h"
 #include "print/page_control.h"
 #include "store/name_dictionary.h"
 #include "values/date.h"
-#include "values/field_format.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "lists/list_lines.h"
 
-#include "frame/config_block.h"
+#include "base/config_block.h"
 #include "lists/report_start.h"
 #include "maintain/identify.h"
 #include "store/title_file.h"

@@ -2,14 +2,14 @@
 
 #include <string>
 
+#include "base/product.h"
+#include "console/field_format.h"
 #include "console/form.h"
 #include "console/menu.h"
-#include "frame/menu_tree.h"
 #include "lists/list_lines.h"
 #include "print/page_control.h"
 #include "store/name_dictionary.h"
 #include "values/date.h"
-#include "values/field_format.h"
 
 namespace {
 

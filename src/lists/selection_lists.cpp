@@ -8,18 +8,18 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "base/bytes.h"
+#include "base/product.h"
+#include "console/field_format.h"
 #include "console/form.h"
 #include "console/menu.h"
-#include "frame/menu_tree.h"
 #include "lists/list_lines.h"
 #include "lists/report_start.h"
 #include "lists/sorted_lists.h"
 #include "maintain/identify.h"
 #include "print/page_control.h"
-#include "store/bytes.h"
 #include "store/name_dictionary.h"
 #include "store/sort_engine.h"
-#include "values/field_format.h"
 #include "values/soundex.h"
 
 namespace {

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "lists/demographic_anomalies.h"
-#include "lists/list_test_fixture.h"
 #include "lists/ordinance_reports.h"
 #include "lists/selection_lists.h"
 #include "lists/surname_frequencies.h"
 #include "platform/clock.h"
+#include "testing/list_test_fixture.h"
 
 namespace {
 

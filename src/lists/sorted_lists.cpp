@@ -10,23 +10,22 @@
 #include <string>
 #include <string_view>
 
+#include "base/bytes.h"
+#include "base/config_block.h"
+#include "base/format.h"
+#include "console/field_format.h"
 #include "console/form.h"
-#include "console/format.h"
 #include "console/menu.h"
 #include "console/screen.h"
-#include "frame/config_block.h"
-#include "frame/menu_tree.h"
 #include "lists/list_lines.h"
 #include "lists/report_start.h"
 #include "maintain/family_walk.h"
 #include "maintain/identify.h"
 #include "print/page_control.h"
-#include "store/bytes.h"
 #include "store/name_dictionary.h"
 #include "store/sort_engine.h"
 #include "store/title_file.h"
 #include "values/date.h"
-#include "values/field_format.h"
 
 namespace {
 

@@ -8,10 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "lists/list_test_fixture.h"
 #include "store/name_dictionary.h"
 #include "store/records.h"
 #include "store/sort_engine.h"
+#include "testing/list_test_fixture.h"
+#include "testing/print_test_fixture.h"
 #include "values/date.h"
 
 namespace {

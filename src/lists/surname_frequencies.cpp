@@ -5,16 +5,16 @@
 #include <span>
 #include <string>
 
+#include "base/bytes.h"
+#include "base/format.h"
+#include "base/product.h"
 #include "console/field_types.h"
 #include "console/form.h"
-#include "console/format.h"
 #include "console/help.h"
 #include "console/menu.h"
 #include "console/screen.h"
-#include "frame/menu_tree.h"
 #include "lists/list_lines.h"
 #include "print/page_control.h"
-#include "store/bytes.h"
 #include "store/name_dictionary.h"
 #include "store/sort_engine.h"
 

@@ -15,6 +15,9 @@ std::string test_binary_dir() { return QLN_BINARY_DIR; }
 
 namespace {
 
+// Print files in the printer's bytes unless a test asks for text (see the header).
+const bool kPrinterBytes = [] { return ::setenv("QLN_PRINT_CHARSET", "cp437", 0) == 0; }();
+
 std::vector<std::string>& temp_dirs() {
   static std::vector<std::string> dirs;
   return dirs;

@@ -1,4 +1,9 @@
 // Helpers linked only by tests: paths of the source and build trees, scratch directories.
+//
+// Every test program that links these helpers writes print-to-disk files in the printer's
+// bytes (QLN_PRINT_CHARSET=cp437 is set at start unless the environment already names a
+// character set), so golden files hold the exact bytes a printer gets. A test of the UTF-8 text
+// form sets QLN_PRINT_CHARSET=utf-8 itself.
 #pragma once
 
 #include <string>

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "console/keys.h"
+#include "base/config_block.h"
+#include "base/keys.h"
 #include "console/line_editor.h"
 #include "console/menu.h"
 #include "console/screen.h"
-#include "frame/config_block.h"
 #include "store/name_dictionary.h"
 #include "store/record_file.h"
 #include "store/records.h"

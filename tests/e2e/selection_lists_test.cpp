@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "sample/sample_data.h"
 #include "store/record_file.h"
 #include "store/records.h"
-#include "store/sample_data.h"
 #include "testing/data_set_files.h"
 #include "testing/program_session.h"
 #include "testing/test_support.h"

@@ -1,4 +1,4 @@
-#include "store/sample_data.h"
+#include "sample/sample_data.h"
 
 #include <algorithm>
 #include <array>
@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "store/bytes.h"
+#include "base/bytes.h"
 #include "store/name_dictionary.h"
 #include "store/record_file.h"
 #include "store/records.h"

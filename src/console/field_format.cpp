@@ -1,40 +1,22 @@
-#include "values/field_format.h"
+#include "console/field_format.h"
 
 #include <algorithm>
 #include <cstring>
 #include <span>
 
+#include "base/bytes.h"
+#include "base/config_block.h"
 #include "console/form.h"
 #include "console/form_hooks.h"
 #include "console/line_editor.h"
 #include "console/screen.h"
-#include "frame/config_block.h"
-#include "store/name_dictionary.h"
+#include "store/name_dictionary_screen.h"
 #include "store/records.h"
 #include "values/date.h"
 
 namespace {
 
 constexpr int kSmallNumberMax = 255;
-
-std::uint16_t get_u16le(const void* p) {
-  const auto* b = static_cast<const std::uint8_t*>(p);
-  return static_cast<std::uint16_t>(b[0] | (b[1] << 8));
-}
-
-std::int32_t get_i32le(const void* p) {
-  const auto* b = static_cast<const std::uint8_t*>(p);
-  const std::uint32_t u =
-      static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
-      (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
-  return static_cast<std::int32_t>(u);
-}
-
-void put_i32le(void* p, std::int32_t v) {
-  auto* b = static_cast<std::uint8_t*>(p);
-  const auto u = static_cast<std::uint32_t>(v);
-  for (int i = 0; i < 4; ++i) b[i] = static_cast<std::uint8_t>((u >> (8 * i)) & 0xFF);
-}
 
 // The display width of the number kinds: the field width, 1 to 5.
 int number_width(int width) { return std::clamp(width, 1, 5); }
@@ -72,7 +54,7 @@ std::string shifted_text(std::uint16_t record_number, long start) {
 
 void shifted_display(const void* value, int width, long start) {
   const int w = number_width(width);
-  const std::uint16_t record_number = value != nullptr ? get_u16le(value) : 0;
+  const std::uint16_t record_number = value != nullptr ? get_u16le(bytes_at(value, 2), 0) : 0;
   if (record_number == 0) {
     scr_putn("", w);
     return;
@@ -148,7 +130,7 @@ KeyCode mrin_entry(long* value, int width) { return shifted_entry(value, width, 
 
 void long_display(const void* value, int width) {
   const int w = number_width(width);
-  const long v = value != nullptr ? get_i32le(value) : 0;
+  const long v = value != nullptr ? get_i32le(bytes_at(value, 4), 0) : 0;
   if (v == 0) {
     scr_putn("", w);
     return;
@@ -159,9 +141,9 @@ void long_display(const void* value, int width) {
 KeyCode long_edit(void* value, int width) {
   const int row = scr_row();
   const int col = scr_col();
-  long number = get_i32le(value);
+  long number = get_i32le(bytes_at(value, 4), 0);
   const KeyCode key = long_entry(&number, width);
-  put_i32le(value, static_cast<std::int32_t>(number));
+  put_i32le(bytes_at(value, 4), 0, static_cast<std::int32_t>(number));
   scr_goto(row, col);
   long_display(value, width);
   return key;
@@ -199,7 +181,7 @@ void rin_display(const void* value, int width) { shifted_display(value, width, f
 void mrin_display(const void* value, int width) { shifted_display(value, width, first_mrin()); }
 
 std::string marriage_summary_text(const std::uint8_t* summary, int width) {
-  const std::uint16_t record_number = get_u16le(summary);
+  const std::uint16_t record_number = get_u16le(bytes_at(summary, 2), 0);
   if (record_number == 0) return {};
   const bool show_mrin = config().flag(cfg::kPrintRins);
   const bool divorced = summary[kSummaryDivorcedOffset] == 'Y';
@@ -270,7 +252,7 @@ void draw_frame(int style, int top, int left, int bottom, int right, bool clear)
 
 void frame_display(const void* value, int width) {
   if (value == nullptr) return;
-  const std::uint16_t size = get_u16le(value);
+  const std::uint16_t size = get_u16le(bytes_at(value, 2), 0);
   const int height = size >> 8;
   const int frame_width = size & 0xFF;
   if (height < 1 || frame_width < 1) return;
@@ -293,12 +275,12 @@ std::string list_name(const IndividualBuffer& buffer, int width) {
 
 std::string list_name_of_entry(std::span<const std::uint8_t> entry, int width) {
   IndividualBuffer buffer;
-  buffer.number = get_u16le(entry.data());
-  buffer.record.set_surname(get_u16le(entry.data() + 2));
-  buffer.record.set_given1(get_u16le(entry.data() + 4));
-  buffer.record.set_given2(get_u16le(entry.data() + 6));
-  buffer.record.set_given3(get_u16le(entry.data() + 8));
-  buffer.record.set_title(get_u16le(entry.data() + 10));
+  buffer.number = get_u16le(entry, 0);
+  buffer.record.set_surname(get_u16le(entry, 2));
+  buffer.record.set_given1(get_u16le(entry, 4));
+  buffer.record.set_given2(get_u16le(entry, 6));
+  buffer.record.set_given3(get_u16le(entry, 8));
+  buffer.record.set_title(get_u16le(entry, 10));
   return list_name(buffer, width);
 }
 

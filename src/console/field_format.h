@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/keys.h"
+#include "base/keys.h"
 #include "store/records.h"
 
 // Registers kinds 16 (dashed person name), 17 (marriage summary), 19 (place over two rows), 20

@@ -1,4 +1,4 @@
-#include "frame/config_block.h"
+#include "base/config_block.h"
 
 #include <fcntl.h>
 
@@ -6,7 +6,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "console/keys.h"
+#include "base/bytes.h"
+#include "base/keys.h"
 #include "platform/input_event.h"
 
 #ifndef QLN_SHARE_DIR
@@ -193,20 +194,12 @@ void ConfigBlock::set_text(ConfigField f, std::string_view text) {
 }
 
 std::uint16_t ConfigBlock::u16(ConfigField f, int index) const {
-  std::size_t at = f.offset + 2u * static_cast<std::size_t>(index);
-  return static_cast<std::uint16_t>((*image_)[at] | ((*image_)[at + 1] << 8));
+  return get_u16le(*image_, f.offset + 2u * static_cast<std::size_t>(index));
 }
 
-std::uint32_t ConfigBlock::u32(ConfigField f) const {
-  std::uint32_t v = 0;
-  for (int i = 3; i >= 0; --i) v = (v << 8) | (*image_)[f.offset + static_cast<std::size_t>(i)];
-  return v;
-}
+std::uint32_t ConfigBlock::u32(ConfigField f) const { return get_u32le(*image_, f.offset); }
 
-void ConfigBlock::set_u32(ConfigField f, std::uint32_t v) {
-  for (std::size_t i = 0; i < 4; ++i)
-    (*image_)[f.offset + i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
+void ConfigBlock::set_u32(ConfigField f, std::uint32_t v) { put_u32le(*image_, f.offset, v); }
 
 std::string ConfigBlock::printer_string(PrinterSlot slot) const {
   std::size_t at = cfg::kPrinterStrings.offset +

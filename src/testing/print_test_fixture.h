@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "base/config_block.h"
 #include "console/field_types.h"
 #include "console/screen.h"
-#include "frame/config_block.h"
 #include "platform/headless_host.h"
+#include "platform/printer_port.h"
 #include "print/page_image.h"
 #include "print/print_destination.h"
-#include "platform/printer_port.h"
 #include "store/record_file.h"
 #include "testing/scripted_console.h"
 #include "testing/test_support.h"

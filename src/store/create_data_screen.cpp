@@ -1,4 +1,4 @@
-#include "store/create_data.h"
+#include "store/create_data_screen.h"
 
 #include <string>
 

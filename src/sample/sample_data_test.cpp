@@ -1,4 +1,4 @@
-#include "store/sample_data.h"
+#include "sample/sample_data.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "store/create_data.h"
+#include "store/create_data_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/config_block.h"
+#include "base/config_block.h"
 #include "platform/device_error.h"
 #include "store/records.h"
 #include "testing/scripted_console.h"

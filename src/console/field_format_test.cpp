@@ -1,4 +1,4 @@
-#include "values/field_format.h"
+#include "console/field_format.h"
 
 #include <gtest/gtest.h>
 
@@ -6,11 +6,11 @@
 #include <span>
 #include <string>
 
+#include "base/config_block.h"
 #include "console/field_types.h"
 #include "console/form.h"
 #include "console/form_hooks.h"
 #include "console/screen.h"
-#include "frame/config_block.h"
 #include "store/records.h"
 #include "testing/scripted_console.h"
 #include "values/date.h"

@@ -5,16 +5,16 @@
 #include <filesystem>
 #include <string>
 
+#include "base/config_block.h"
+#include "console/field_format.h"
 #include "console/field_types.h"
 #include "console/form.h"
 #include "console/screen.h"
-#include "frame/config_block.h"
-#include "store/name_dictionary.h"
+#include "store/name_dictionary_screen.h"
 #include "store/records.h"
 #include "testing/scripted_console.h"
 #include "testing/test_support.h"
 #include "values/date.h"
-#include "values/field_format.h"
 
 static void PrintTo(const TwoRows& rows, std::ostream* os) {
   *os << '"' << rows.first << "\" / \"" << rows.second << '"';

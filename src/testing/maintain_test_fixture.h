@@ -11,20 +11,20 @@
 #include <string_view>
 #include <vector>
 
+#include "base/config_block.h"
+#include "console/field_format.h"
 #include "console/field_types.h"
 #include "console/menu.h"
 #include "console/screen.h"
-#include "frame/config_block.h"
 #include "maintain/record_screens.h"
 #include "platform/device_error.h"
 #include "store/data_check.h"
-#include "store/name_dictionary.h"
+#include "store/name_dictionary_screen.h"
 #include "store/record_file.h"
 #include "store/records.h"
 #include "testing/scripted_console.h"
 #include "testing/test_support.h"
 #include "values/date.h"
-#include "values/field_format.h"
 
 namespace maintain_test {
 

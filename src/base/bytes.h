@@ -11,6 +11,14 @@
 #include <string>
 #include <string_view>
 
+// The `size` bytes of a stored field at `field` (a forms engine value), for the helpers below.
+inline std::span<const std::uint8_t> bytes_at(const void* field, std::size_t size) {
+  return {static_cast<const std::uint8_t*>(field), size};
+}
+inline std::span<std::uint8_t> bytes_at(void* field, std::size_t size) {
+  return {static_cast<std::uint8_t*>(field), size};
+}
+
 inline std::uint16_t get_u16le(std::span<const std::uint8_t> bytes, std::size_t offset) {
   assert(offset + 2 <= bytes.size());
   return static_cast<std::uint16_t>(bytes[offset] | (bytes[offset + 1] << 8));

@@ -1,11 +1,11 @@
-#include "frame/config_block.h"
+#include "base/config_block.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
 
-#include "console/keys.h"
+#include "base/keys.h"
 #include "testing/test_support.h"
 
 TEST(ConfigBlock, DeliveredDefaultsAtTheirOffsets) {

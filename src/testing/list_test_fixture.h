@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "print/print_test_fixture.h"
 #include "store/name_dictionary.h"
 #include "store/records.h"
+#include "testing/print_test_fixture.h"
 #include "values/date.h"
 
 // A family file built person by person in a fresh data directory, and the lists printed from
