@@ -4,9 +4,9 @@
 #include <array>
 #include <vector>
 
-#include "frame/config_block.h"
+#include "base/bytes.h"
+#include "base/config_block.h"
 #include "platform/file.h"
-#include "store/bytes.h"
 #include "store/record_file.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/config_block.h"
+#include "base/config_block.h"
 #include "maintain/delete_records.h"
 #include "maintain/record_screens.h"
 #include "notes/notes_check.h"

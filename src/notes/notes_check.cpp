@@ -6,7 +6,7 @@
 #include <iterator>
 #include <span>
 
-#include "store/bytes.h"
+#include "base/bytes.h"
 
 namespace {
 

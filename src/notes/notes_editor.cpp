@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/config_block.h"
 #include "console/menu.h"
 #include "console/screen.h"
-#include "frame/config_block.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/keys.h"
+#include "base/keys.h"
 #include "notes/note_store.h"
 #include "store/records.h"
 
