@@ -466,6 +466,12 @@ bool pr_page() {
     return false;
   }
   if (composing) pr_compose_on();
+  // Underline marks hold for this sending only; the screen and text files show none.
+  struct ClearUnderline {
+    ~ClearUnderline() {
+      std::fill(page_image().underline.begin(), page_image().underline.end(), 0);
+    }
+  } clear_underline;
   if (g.kind == PrintDestinationKind::kScreen) return screen_page(page);
   if (g.utf8) return text_page(page);
   const bool with_bold = (print_mask & 0x80) == 0;
@@ -473,6 +479,7 @@ bool pr_page() {
   bool result = true;
   for (int r = 0; r < page.length; ++r) {
     bool row_ok = true;
+    bool underline = false;
     for (int m = 0; m < g.margin && row_ok; ++m) row_ok = pr_char(' ');
     // The first cell always goes out, so a blank row is the margin and one space.
     const int last = last_cell(page, r, &page_byte);
@@ -481,8 +488,13 @@ bool pr_page() {
         bold = !bold;
         pr_control(bold ? PrinterSlot::kBoldOn : PrinterSlot::kBoldOff);
       }
+      if (page.underline_at(r, c) != underline) {
+        underline = !underline;
+        pr_control(underline ? PrinterSlot::kUnderlineOn : PrinterSlot::kUnderlineOff);
+      }
       row_ok = pr_char(page_byte(page.at(r, c)));
     }
+    if (underline) pr_control(PrinterSlot::kUnderlineOff);
     if (!row_ok) result = false;
     if (!pr_char('\r') || !pr_char('\n') || kbd_break_pressed()) {
       (void)flush_print_file();
