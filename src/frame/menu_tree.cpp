@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "charts/pedigree_chart.h"
 #include "console/menu.h"
 #include "frame/config_block.h"
 #include "lists/sorted_lists.h"
@@ -82,7 +83,7 @@ constexpr MenuEntry kDeleteDataMenu[] = {
 };
 
 constexpr MenuEntry kChartsMenu[] = {
-    {.title = "Pedigree Chart", .handler = &feature_not_available},
+    {.title = "Pedigree Chart", .handler = &pedigree_chart_menu},
     {.title = "Family Group Record", .handler = &feature_not_available},
     {.title = "Cascading Pedigree/FGR", .handler = &feature_not_available},
     {.title = "Ancestry Chart", .handler = &feature_not_available},
