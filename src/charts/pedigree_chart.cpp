@@ -1,5 +1,6 @@
 #include "charts/pedigree_chart.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -410,11 +411,19 @@ void draw_box(const PedigreeChart& chart, int position, Cell origin, const BoxGe
   }
 }
 
-void draw_overlay(int position, Cell origin, const OverlayGeometry& o, std::uint32_t first_chart,
-                  int first_position) {
-  const int last = is_father(position) ? o.last_row_father : o.last_row_mother;
-  const std::string blank(static_cast<std::size_t>(o.width), ' ');
-  for (int row = 1; row <= last; ++row) put_at(origin.row + row, origin.col + o.col, blank);
+// The overlay blanks each row of the box's details to its widest field: the place fields (and
+// a father's marriage date) reach a column or two past the overlay's own texts, and what they
+// held must not stand beside the reference.
+void draw_overlay(int position, Cell origin, const BoxGeometry& b, const OverlayGeometry& o,
+                  std::uint32_t first_chart, int first_position) {
+  const bool father = is_father(position);
+  const int last = father ? o.last_row_father : o.last_row_mother;
+  for (int row = 1; row <= last; ++row) {
+    int end = std::max(o.col + o.width, b.value_col + b.place_width);
+    if (father && row == 3) end = std::max(end, b.value_col + b.marriage_date_width);
+    put_at(origin.row + row, origin.col + o.col,
+           std::string(static_cast<std::size_t>(end - o.col), ' '));
+  }
   put_at(origin.row + 2, origin.col + o.col, o.line2);
   put_at(origin.row + 3, origin.col + o.col, o.line3);
   put_number({static_cast<std::uint8_t>(origin.row + 3),
@@ -476,11 +485,23 @@ void draw_chart(const PageLayout& l, int forms_type) {
          dashed_name_text(chart.boxes[kSpousePosition].person, l.spouse_width), l.spouse_width);
   put_at(l.spouse_label.row, l.spouse_label.col, "Spouse");
 
+  // The details first, then the references that cover some of them, then what may stand in
+  // the columns a detail reaches into: the position numbers, the fifth generation, the lines.
+  for (std::size_t i = 0; i < l.places.size(); ++i) {
+    draw_box(chart, static_cast<int>(i) + 1, l.places[i].box, l.box);
+  }
+  for (std::size_t i = 1; i < l.places.size(); ++i) {
+    const int position = static_cast<int>(i) + 1;
+    std::uint32_t first_chart = 0;
+    int first_position = 0;
+    if (chart_is_repeat(position, &first_chart, &first_position)) {
+      draw_overlay(position, l.places[i].box, l.box, l.overlay, first_chart, first_position);
+    }
+  }
   for (std::size_t i = 0; i < l.places.size(); ++i) {
     const int position = static_cast<int>(i) + 1;
     const PositionPlace& p = l.places[i];
     put_at(p.label.row, p.label.col, str_printf("%d", position));
-    draw_box(chart, position, p.box, l.box);
     if (p.continuation.row != 0) {
       put_number(p.continuation, chart.continuation[static_cast<std::size_t>(position)],
                  l.continuation_width, false);
@@ -497,14 +518,6 @@ void draw_chart(const PageLayout& l, int forms_type) {
   if (chart_letters_on() && (legal || forms_type == 2)) {
     for (std::size_t i = 0; i < std::size(kLegend); ++i) {
       put_at(l.legend.row + static_cast<int>(i), l.legend.col, kLegend[i]);
-    }
-  }
-  for (std::size_t i = 1; i < l.places.size(); ++i) {
-    const int position = static_cast<int>(i) + 1;
-    std::uint32_t first_chart = 0;
-    int first_position = 0;
-    if (chart_is_repeat(position, &first_chart, &first_position)) {
-      draw_overlay(position, l.places[i].box, l.overlay, first_chart, first_position);
     }
   }
 }

@@ -1,5 +1,7 @@
 #include "testing/test_support.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -37,4 +39,15 @@ std::string test_make_temp_dir() {
 std::string test_file_bytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void test_expect_golden(const std::string& got, const std::string& path) {
+  const std::string golden = test_source_dir() + "/" + path;
+  const char* update = std::getenv("QLN_UPDATE_GOLDEN");
+  if (update != nullptr && std::string(update) == "1") {
+    std::ofstream(golden, std::ios::binary) << got;
+    return;
+  }
+  ASSERT_TRUE(std::filesystem::exists(golden)) << golden << " is missing";
+  EXPECT_TRUE(got == test_file_bytes(golden)) << path << " differs from its golden file";
 }

@@ -12,3 +12,7 @@ std::string test_make_temp_dir();
 
 // The whole contents of a file ("" when it cannot be read).
 std::string test_file_bytes(const std::string& path);
+
+// Compares `got` with the golden file at `path` (from the source tree), or writes the golden
+// file when the environment has QLN_UPDATE_GOLDEN=1. Review the difference before committing.
+void test_expect_golden(const std::string& got, const std::string& path);
