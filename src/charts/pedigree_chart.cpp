@@ -7,23 +7,22 @@
 #include <span>
 #include <string>
 
+#include "base/config_block.h"
+#include "base/format.h"
 #include "charts/pedigree_gather.h"
+#include "console/field_format.h"
 #include "console/field_types.h"
-#include "console/format.h"
 #include "console/menu.h"
 #include "console/screen.h"
-#include "frame/config_block.h"
 #include "print/page_control.h"
 #include "print/page_image.h"
 #include "print/print_destination.h"
 #include "store/name_dictionary.h"
 #include "store/records.h"
 #include "values/date.h"
-#include "values/field_format.h"
 
 namespace {
 
-constexpr int kFormsTypeTopic = 35;
 constexpr int kSelectTopic = 34;
 constexpr const char* kChartTitle = "PEDIGREE CHART";
 
@@ -514,7 +513,7 @@ void draw_chart(const PageLayout& l, int forms_type) {
       scr_putc(line_chars.vertical);
     }
   }
-  const bool legal = chart_forms_legal(forms_type);
+  const bool legal = forms_legal(forms_type);
   if (chart_letters_on() && (legal || forms_type == 2)) {
     for (std::size_t i = 0; i < std::size(kLegend); ++i) {
       put_at(l.legend.row + static_cast<int>(i), l.legend.col, kLegend[i]);
@@ -523,7 +522,7 @@ void draw_chart(const PageLayout& l, int forms_type) {
 }
 
 const PageLayout& layout_of(int forms_type) {
-  if (chart_forms_legal(forms_type)) return kLegal;
+  if (forms_legal(forms_type)) return kLegal;
   return chart_state().generations == 5 ? kLetter5 : kLetter4;
 }
 
@@ -547,43 +546,7 @@ constexpr MenuEntry kSelectMenu[] = {
     {.title = nullptr},
 };
 
-constexpr MenuEntry kFormsMenu[] = {
-    {.title = "Legal size  (14 x 8-1/2)"},
-    {.title = "Letter size (8-1/2 x 11)"},
-    {.title = "Legal size without ORV ordinances"},
-    {.title = "Letter size without ORV ordinances"},
-    {.title = "None of the above"},
-    {.title = nullptr},
-};
-constexpr MenuEntry kFormsMenuPlain[] = {
-    {.title = "Legal size  (14 x 8-1/2)"},
-    {.title = "Letter size (8-1/2 x 11)"},
-    {.title = "None of the above"},
-    {.title = nullptr},
-};
-
 }  // namespace
-
-int chart_forms_type(const char* report_title) {
-  const bool ordinances = config().flag(cfg::kShowOrdinanceFields);
-  const char size = static_cast<char>(config().byte(cfg::kFormsSize));
-  int type = 0;
-  if (size == 'G') {
-    type = 1;
-  } else if (size == 'L') {
-    type = 2;
-  } else if (ordinances) {
-    type =
-        menu_run(kFormsMenu, report_title, "What type of forms would you like?", kFormsTypeTopic);
-    if (type == 5) type = 0;
-  } else {
-    type = menu_run(kFormsMenuPlain, report_title, "What type of forms would you like?",
-                    kFormsTypeTopic);
-    if (type == 3) type = 0;
-  }
-  if (type != 0 && !ordinances && type <= 2) type += 2;
-  return type;
-}
 
 int chart_generations(int forms_type) {
   const bool letter = forms_type == 2 || forms_type == 4;
@@ -594,7 +557,7 @@ bool chart_print_page(int forms_type) {
   if (!pr_next_sheet()) return false;
   const PageLayout& l = layout_of(forms_type);
   if (!pr_size(l.lines, l.columns)) return false;
-  const bool legal = chart_forms_legal(forms_type);
+  const bool legal = forms_legal(forms_type);
   bool sent;
   {
     ScopedComposition composing;
@@ -629,7 +592,7 @@ bool chart_print_sequence(IdentifyRoutine identify, int forms_type) {
 
 void pedigree_chart_menu() {
   data_close_all();
-  g_forms_type = chart_forms_type(kChartTitle);
+  g_forms_type = chart_type_choice(kChartTitle);
   if (g_forms_type == 0) return;
   const int generations = chart_generations(g_forms_type);
   if (!chart_print_start(generations, generations)) {

@@ -4,10 +4,7 @@
 // page layouts: letter size with four generations (66 x 132, compressed type), letter size with
 // five (the fifth generation by name only) and legal size with four (51 x 157, elite type).
 //
-// The forms type says which layout and whether the ordinances belong on the forms:
-//
-//   1 legal with ordinances    2 letter with ordinances
-//   3 legal without            4 letter without          0 stop
+// The forms type (charts/forms_type.h) chooses the layout.
 //
 // The chart's data come from the chart gathering (charts/pedigree_gather.h). A person printed
 // before in the same print is shown by name with a reference to his first place instead of his
@@ -16,18 +13,9 @@
 
 #include <string_view>
 
+#include "charts/forms_type.h"
 #include "maintain/identify.h"
 
-// The forms type choice shared by the chart reports: the configured forms size ("G" legal, "L"
-// letter), or a menu headed by the report's title that asks "What type of forms would you
-// like?". Without the ordinance fields the type is the one without ordinances. 0 when the user
-// chose "None of the above".
-[[nodiscard]] int chart_forms_type(const char* report_title);
-
-// Legal layouts are types 1 and 3.
-[[nodiscard]] constexpr bool chart_forms_legal(int forms_type) {
-  return forms_type == 1 || forms_type == 3;
-}
 // The generations of a chart on forms of this type: five on letter forms when the configuration
 // asks for five there, else four.
 [[nodiscard]] int chart_generations(int forms_type);

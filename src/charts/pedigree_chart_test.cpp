@@ -8,15 +8,17 @@
 #include <vector>
 
 #include "charts/pedigree_gather.h"
+#include "console/field_format.h"
 #include "print/page_control.h"
-#include "print/print_test_fixture.h"
 #include "store/name_dictionary.h"
+#include "store/name_dictionary_screen.h"
 #include "store/records.h"
 #include "testing/data_set_files.h"
 #include "testing/family_builder.h"
+#include "testing/golden.h"
 #include "testing/pedigree_fixture.h"
+#include "testing/print_test_fixture.h"
 #include "values/date.h"
-#include "values/field_format.h"
 
 namespace {
 
@@ -325,7 +327,7 @@ TEST_F(PedigreeChartTest, LettersAndLegendByFormsType) {
     SCOPED_TRACE(testing::Message() << c.type << (c.bepsc ? " bepsc" : ""));
     config().set_flag(cfg::kShowBepsc, c.bepsc);
     const std::vector<std::string> rows = page_rows(print(family_.henry, c.type), 11);
-    const bool legal = chart_forms_legal(c.type);
+    const bool legal = forms_legal(c.type);
     const int row = legal ? 25 : 32;
     const int col = legal ? 2 + 29 : 2 + 37;
     EXPECT_EQ(rows[static_cast<std::size_t>(row)].substr(static_cast<std::size_t>(col), 5),

@@ -6,12 +6,12 @@
 #include <new>
 #include <string_view>
 
+#include "base/bytes.h"
+#include "base/config_block.h"
 #include "console/menu.h"
 #include "console/screen.h"
-#include "frame/config_block.h"
 #include "maintain/family_walk.h"
 #include "maintain/identify_family.h"
-#include "store/bytes.h"
 #include "values/date.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <utility>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/device_error.h"
@@ -183,8 +183,9 @@ bool parse_errno(std::string_view s, int* out) {
 
 bool parse_op(std::string_view s, FileOp* out) {
   static constexpr std::pair<const char*, FileOp> kOps[] = {
-      {"open", FileOp::kOpen},     {"read", FileOp::kRead},   {"write", FileOp::kWrite},
-      {"create", FileOp::kCreate}, {"close", FileOp::kClose}, {"unlink", FileOp::kUnlink},
+      {"open", FileOp::kOpen},     {"read", FileOp::kRead},     {"write", FileOp::kWrite},
+      {"create", FileOp::kCreate}, {"close", FileOp::kClose},   {"unlink", FileOp::kUnlink},
+      {"sync", FileOp::kSync},     {"rename", FileOp::kRename},
   };
   for (const auto& [name, op] : kOps) {
     if (s == name) {
@@ -474,6 +475,43 @@ int file_unlink(const FileName& name) {
     if (retry_device_error(err, true, FileDevice::kDisk, path)) continue;
     return err;
   }
+}
+
+int file_sync(const HostFile& file) {
+  if (file.device != FileDevice::kDisk || file.fd < 0) return 0;
+  if (int err = fault_for(file.path, FileOp::kSync); err != 0) return err;
+  while (::fsync(file.fd) != 0) {
+    if (errno != EINTR) return errno;
+  }
+  return 0;
+}
+
+int file_rename(const FileName& from, const FileName& to) {
+  if (from.error != 0) return from.error;
+  if (to.error != 0) return to.error;
+  if (from.device != FileDevice::kDisk || to.device != FileDevice::kDisk) return EACCES;
+  std::string target = to.path;
+  struct stat st;
+  if (::lstat(target.c_str(), &st) != 0 && errno == ENOENT) {
+    std::string variant = find_case_variant(target);
+    if (!variant.empty()) target = variant;
+  }
+  if (int err = fault_for(target, FileOp::kRename); err != 0) return err;
+  note_change(from.path);
+  note_change(target);
+  if (::rename(from.path.c_str(), target.c_str()) != 0) return errno;
+  std::string dir = dir_of(target);
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return 0;  // the rename is done; only its durability is unknown
+  int err = 0;
+  while (::fsync(fd) != 0) {
+    if (errno != EINTR) {
+      err = errno;
+      break;
+    }
+  }
+  ::close(fd);
+  return err == EINVAL ? 0 : err;
 }
 
 std::int64_t file_read(HostFile& file, std::span<std::uint8_t> buf, int* err) {

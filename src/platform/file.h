@@ -97,6 +97,11 @@ struct HostFile {
 [[nodiscard]] int file_close(HostFile& file);
 // Deletes the file (or its case variant).
 [[nodiscard]] int file_unlink(const FileName& name);
+// Makes the file's bytes durable on the disk (fsync).
+[[nodiscard]] int file_sync(const HostFile& file);
+// Renames `from` to `to`, replacing `to` (or its case variant, which keeps its name) in one
+// step, then makes the directory entry durable. Both must be disk files.
+[[nodiscard]] int file_rename(const FileName& from, const FileName& to);
 
 // Transfers
 
@@ -153,7 +158,7 @@ std::string file_lock_busy_text(std::string_view dir);
 
 // Fault injection (tests)
 
-enum class FileOp : std::uint8_t { kOpen, kRead, kWrite, kCreate, kClose, kUnlink };
+enum class FileOp : std::uint8_t { kOpen, kRead, kWrite, kCreate, kClose, kUnlink, kSync, kRename };
 
 // Makes the `nth` (from 1) operation `op` on any file whose last path component is `name`
 // (letter case ignored), counted from now, fail with errno `err`. One failure per rule.

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "store/bytes.h"
+#include "base/bytes.h"
 #include "testing/store_dir.h"
 #include "testing/test_support.h"
 

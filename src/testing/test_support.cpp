@@ -15,6 +15,9 @@ std::string test_binary_dir() { return QLN_BINARY_DIR; }
 
 namespace {
 
+// Print files in the printer's bytes unless a test asks for text (see the header).
+const bool kPrinterBytes = [] { return ::setenv("QLN_PRINT_CHARSET", "cp437", 0) == 0; }();
+
 std::vector<std::string>& temp_dirs() {
   static std::vector<std::string> dirs;
   return dirs;
@@ -41,13 +44,13 @@ std::string test_file_bytes(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void test_expect_golden(const std::string& got, const std::string& path) {
-  const std::string golden = test_source_dir() + "/" + path;
+void expect_test_golden(const std::string& got, const std::string& name) {
+  const std::string golden = test_source_dir() + "/tests/e2e/testdata/" + name;
   const char* update = std::getenv("QLN_UPDATE_GOLDEN");
   if (update != nullptr && std::string(update) == "1") {
     std::ofstream(golden, std::ios::binary) << got;
     return;
   }
   ASSERT_TRUE(std::filesystem::exists(golden)) << golden << " is missing";
-  EXPECT_TRUE(got == test_file_bytes(golden)) << path << " differs from its golden file";
+  EXPECT_TRUE(got == test_file_bytes(golden)) << name << " differs from its golden file";
 }
