@@ -5,13 +5,15 @@
 #include <cstring>
 #include <memory>
 
+#include "base/config_block.h"
 #include "console/device_prompt.h"
+#include "console/field_format.h"
 #include "console/field_types.h"
 #include "console/help.h"
 #include "console/menu.h"
 #include "console/mouse.h"
 #include "console/screen.h"
-#include "frame/config_block.h"
+#include "console/store_console.h"
 #include "frame/menu_tree.h"
 #include "platform/device_error.h"
 #include "platform/file.h"
@@ -20,11 +22,10 @@
 #include "platform/terminal_host.h"
 #include "print/print_destination.h"
 #include "store/data_set.h"
-#include "store/name_dictionary.h"
+#include "store/name_dictionary_screen.h"
 #include "store/record_file.h"
 #include "store/records.h"
 #include "store/title_file.h"
-#include "values/field_format.h"
 
 #ifndef QLN_VERSION
 #define QLN_VERSION "2.1"
@@ -139,6 +140,7 @@ int qln_run(const std::vector<std::string>& args, Host& h) {
   // 7. Seven record-file slots, the device-error prompt.
   uinit(kRecordSlots);
   ufile_set_message_sink(&store_message);
+  store_console_install();
   pr_startup();
   menu_set_after_handler(&pr_end_job);
   crit_install();
@@ -175,6 +177,7 @@ int qln_run(const std::vector<std::string>& args, Host& h) {
   upopdir();
   data_set_close();
   ufile_set_message_sink(nullptr);
+  ufile_set_console({});
   crit_remove();
   // 22.
   mouse_off();

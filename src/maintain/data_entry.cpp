@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/format.h"
+#include "base/format.h"
 #include "console/menu.h"
 #include "console/screen.h"
 #include "maintain/family_links.h"

@@ -1,7 +1,7 @@
 #include "maintain/delete_records.h"
 
+#include "base/product.h"
 #include "console/menu.h"
-#include "frame/menu_tree.h"
 #include "maintain/family_links.h"
 #include "maintain/identify.h"
 #include "maintain/identify_family.h"

@@ -2,16 +2,16 @@
 
 #include <array>
 
+#include "base/config_block.h"
+#include "console/field_format.h"
 #include "console/field_types.h"
 #include "console/form.h"
 #include "console/form_hooks.h"
 #include "console/menu.h"
 #include "console/screen.h"
-#include "frame/config_block.h"
 #include "maintain/family_walk.h"
-#include "store/name_dictionary.h"
+#include "store/name_dictionary_screen.h"
 #include "values/date.h"
-#include "values/field_format.h"
 
 namespace {
 

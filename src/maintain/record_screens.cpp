@@ -4,18 +4,18 @@
 #include <bit>
 #include <cstring>
 
+#include "base/config_block.h"
+#include "base/format.h"
+#include "base/product.h"
 #include "console/field_types.h"
 #include "console/form_hooks.h"
-#include "console/format.h"
 #include "console/line_editor.h"
 #include "console/menu.h"
 #include "console/screen.h"
-#include "frame/config_block.h"
-#include "frame/menu_tree.h"
 #include "maintain/family_walk.h"
 #include "maintain/identify.h"
 #include "maintain/identify_family.h"
-#include "store/name_dictionary.h"
+#include "store/name_dictionary_screen.h"
 #include "values/date.h"
 
 // The RIN and MRIN fields show current_rin and current_mrin through the record-number kinds,

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/file.h"
-#include "store/bytes.h"
+#include "base/bytes.h"
 #include "store/data_set.h"
 
 namespace {

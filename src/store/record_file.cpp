@@ -8,7 +8,7 @@
 #include <set>
 #include <vector>
 
-#include "store/bytes.h"
+#include "base/bytes.h"
 #include "store/data_set.h"
 #include "store/journal.h"
 
@@ -25,6 +25,7 @@ std::vector<RecordFile> g_slots(kRecordSlots);
 std::string g_dir;
 std::vector<std::string> g_saved_dirs;
 RecordMessageSink g_sink = nullptr;
+StoreConsole g_console;
 
 // The failure being reported: the operation that was running when it was found, the file
 // concerned and the system error of the last failed transfer (0: none).
@@ -311,6 +312,32 @@ void ufile_message(std::string_view line) {
   }
   std::fwrite(line.data(), 1, line.size(), stderr);
   std::fputc('\n', stderr);
+}
+
+StoreConsole ufile_set_console(StoreConsole console) {
+  StoreConsole old = g_console;
+  g_console = console;
+  return old;
+}
+
+void ufile_notice(std::string_view line) {
+  if (g_console.notice != nullptr) {
+    g_console.notice(line);
+  } else {
+    ufile_message(line);
+  }
+}
+
+void ufile_progress(std::string_view line) {
+  if (g_console.progress != nullptr) g_console.progress(line);
+}
+
+void ufile_progress_clear() {
+  if (g_console.clear != nullptr) g_console.clear();
+}
+
+bool ufile_break_pressed() {
+  return g_console.break_pressed != nullptr && g_console.break_pressed();
 }
 
 void uinit(int n) {

@@ -68,6 +68,23 @@ RecordMessageSink ufile_set_message_sink(RecordMessageSink sink);
 // Shows a line through the sink (the record store's own messages use it too).
 void ufile_message(std::string_view line);
 
+// What the store says to the user besides failures: a notice that waits for Return, a progress
+// line that stays up, the clearing of that line, and a look at the Break key. A console installs
+// them (console/store_console.h); left unset, notices go to the message sink, progress is not
+// shown and Break is never seen.
+struct StoreConsole {
+  void (*notice)(std::string_view line) = nullptr;
+  void (*progress)(std::string_view line) = nullptr;
+  void (*clear)() = nullptr;
+  bool (*break_pressed)() = nullptr;
+};
+// Installs the console (all unset: none); returns the previous one.
+StoreConsole ufile_set_console(StoreConsole console);
+void ufile_notice(std::string_view line);
+void ufile_progress(std::string_view line);
+void ufile_progress_clear();
+[[nodiscard]] bool ufile_break_pressed();
+
 // Slots and the directory prefix
 
 // Sets the table to n slots, all free; open slots are closed first. The table starts with

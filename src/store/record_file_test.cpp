@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "store/bytes.h"
+#include "base/bytes.h"
 #include "store/data_set.h"
 #include "testing/store_dir.h"
 #include "testing/test_support.h"

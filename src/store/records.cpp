@@ -301,3 +301,27 @@ bool data_files_create() {
   data_close_all();
   return ok;
 }
+
+namespace {
+
+// The number of records of an open data file, or 0 (with the notice) when it holds none.
+std::uint32_t count_records(bool opened, int slot, std::string_view none_text) {
+  if (!opened) return 0;
+  std::uint32_t n = ubeof(slot) - 1;
+  if (n == 0) ufile_notice(none_text);
+  return n;
+}
+
+}  // namespace
+
+std::uint32_t count_individuals() {
+  data_close_all();
+  bool opened = indiv_open(false);
+  return count_records(opened, data_files.indiv, "There are no individuals on this data disk.");
+}
+
+std::uint32_t count_marriages() {
+  data_close_all();
+  bool opened = marr_open(false);
+  return count_records(opened, data_files.marr, "There are no marriages on this data disk.");
+}

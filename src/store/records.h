@@ -25,7 +25,7 @@
 #include <string>
 #include <string_view>
 
-#include "store/bytes.h"
+#include "base/bytes.h"
 #include "store/record_file.h"
 
 // The raw 3 bytes of a packed date (or of an ordinance status word).
@@ -333,6 +333,12 @@ class ScopedDeletedCheckOff {
 // reported.
 [[nodiscard]] bool indiv_open(bool quiet);
 [[nodiscard]] bool marr_open(bool quiet);
+
+// The number of individuals (marriages) on the data disk, with the data files closed first;
+// 0 when the file cannot be opened or holds none, with the notice "There are no individuals on
+// this data disk." ("... marriages ..."). Reports call them before they start.
+std::uint32_t count_individuals();
+std::uint32_t count_marriages();
 
 // Reads record n into the buffer and sets its number to n; false (number 0, bytes undefined)
 // after the failure has been shown, also for a deleted record while deleted_check is on.

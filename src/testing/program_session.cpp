@@ -4,9 +4,9 @@
 
 #include <unistd.h>
 
+#include "base/config_block.h"
 #include "console/mouse.h"
 #include "console/screen.h"
-#include "frame/config_block.h"
 #include "frame/program.h"
 #include "platform/device_error.h"
 #include "platform/file.h"
