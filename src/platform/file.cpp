@@ -184,9 +184,9 @@ bool parse_errno(std::string_view s, int* out) {
 
 bool parse_op(std::string_view s, FileOp* out) {
   static constexpr std::pair<const char*, FileOp> kOps[] = {
-      {"open", FileOp::kOpen},     {"read", FileOp::kRead},   {"write", FileOp::kWrite},
-      {"create", FileOp::kCreate}, {"close", FileOp::kClose}, {"unlink", FileOp::kUnlink},
-      {"sync", FileOp::kSync},
+      {"open", FileOp::kOpen},     {"read", FileOp::kRead},     {"write", FileOp::kWrite},
+      {"create", FileOp::kCreate}, {"close", FileOp::kClose},   {"unlink", FileOp::kUnlink},
+      {"sync", FileOp::kSync},     {"rename", FileOp::kRename},
   };
   for (const auto& [name, op] : kOps) {
     if (s == name) {
@@ -508,6 +508,43 @@ int file_unlink(const FileName& name) {
   }
 }
 
+int file_sync(const HostFile& file) {
+  if (file.device != FileDevice::kDisk || file.fd < 0) return 0;
+  if (int err = fault_for(file.path, FileOp::kSync); err != 0) return err;
+  while (::fsync(file.fd) != 0) {
+    if (errno != EINTR) return errno;
+  }
+  return 0;
+}
+
+int file_rename(const FileName& from, const FileName& to) {
+  if (from.error != 0) return from.error;
+  if (to.error != 0) return to.error;
+  if (from.device != FileDevice::kDisk || to.device != FileDevice::kDisk) return EACCES;
+  std::string target = to.path;
+  struct stat st;
+  if (::lstat(target.c_str(), &st) != 0 && errno == ENOENT) {
+    std::string variant = find_case_variant(target);
+    if (!variant.empty()) target = variant;
+  }
+  if (int err = fault_for(target, FileOp::kRename); err != 0) return err;
+  note_change(from.path);
+  note_change(target);
+  if (::rename(from.path.c_str(), target.c_str()) != 0) return errno;
+  std::string dir = dir_of(target);
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return 0;  // the rename is done; only its durability is unknown
+  int err = 0;
+  while (::fsync(fd) != 0) {
+    if (errno != EINTR) {
+      err = errno;
+      break;
+    }
+  }
+  ::close(fd);
+  return err == EINVAL ? 0 : err;
+}
+
 std::int64_t file_read(HostFile& file, std::span<std::uint8_t> buf, int* err) {
   *err = 0;
   if (file.device != FileDevice::kDisk) return 0;  // CON and the printers give no input
@@ -622,12 +659,10 @@ int file_truncate(HostFile& file, std::int64_t length) {
   return err;
 }
 
-int file_sync(HostFile& file, bool whole_disk) {
-  if (file.device != FileDevice::kDisk) return 0;
-  int err = fault_for(file.path, FileOp::kSync);
-  if (err != 0) return err;
-  int rc = whole_disk ? ::syncfs(file.fd) : ::fdatasync(file.fd);
-  return rc == 0 ? 0 : errno;
+int file_sync_disk(const HostFile& file) {
+  if (file.device != FileDevice::kDisk || file.fd < 0) return 0;
+  if (int err = fault_for(file.path, FileOp::kSync); err != 0) return err;
+  return ::syncfs(file.fd) == 0 ? 0 : errno;
 }
 
 std::string file_canonical(const std::string& path) {

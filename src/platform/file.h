@@ -97,6 +97,11 @@ struct HostFile {
 [[nodiscard]] int file_close(HostFile& file);
 // Deletes the file (or its case variant).
 [[nodiscard]] int file_unlink(const FileName& name);
+// Makes the file's bytes durable on the disk (fsync).
+[[nodiscard]] int file_sync(const HostFile& file);
+// Renames `from` to `to`, replacing `to` (or its case variant, which keeps its name) in one
+// step, then makes the directory entry durable. Both must be disk files.
+[[nodiscard]] int file_rename(const FileName& from, const FileName& to);
 
 // Transfers
 
@@ -116,9 +121,9 @@ std::int64_t file_seek(HostFile& file, std::int64_t offset, int whence, int* err
 [[nodiscard]] int file_modified_ns(const HostFile& file, std::int64_t* ns);
 // Cuts (or extends with zeros) the file to `length` bytes; 0 or an errno.
 [[nodiscard]] int file_truncate(HostFile& file, std::int64_t length);
-// Makes the file's data written so far durable (fdatasync); 0 or an errno. `whole_disk` syncs
-// every file of the file system holding it instead (one call for several files).
-[[nodiscard]] int file_sync(HostFile& file, bool whole_disk = false);
+// Makes every file of the file system holding `file` durable (one call for several files);
+// 0 or an errno.
+[[nodiscard]] int file_sync_disk(const HostFile& file);
 // The canonical form of host path `path`: links, "." and ".." resolved; of the file itself when
 // it exists, else of its directory followed by the last component. "" when neither resolves.
 std::string file_canonical(const std::string& path);
@@ -166,7 +171,7 @@ std::string file_lock_busy_text(std::string_view dir);
 
 // Fault injection (tests)
 
-enum class FileOp : std::uint8_t { kOpen, kRead, kWrite, kCreate, kClose, kUnlink, kSync };
+enum class FileOp : std::uint8_t { kOpen, kRead, kWrite, kCreate, kClose, kUnlink, kSync, kRename };
 
 // Makes the `nth` (from 1) operation `op` on any file whose last path component is `name`
 // (letter case ignored), counted from now, fail with errno `err`. One failure per rule.

@@ -8,8 +8,8 @@
 #include <set>
 #include <vector>
 
-#include "platform/file.h"
 #include "base/bytes.h"
+#include "platform/file.h"
 #include "store/data_set.h"
 
 namespace {
@@ -84,7 +84,7 @@ void show(std::string_view text, const std::string& path, int err) {
 bool sync(HostFile& f, bool whole_disk = false) {
   if (!g_durable) return true;
   ++g_syncs;
-  return file_sync(f, whole_disk) == 0;
+  return (whole_disk ? file_sync_disk(f) : file_sync(f)) == 0;
 }
 
 // ---- One journal entry ----
