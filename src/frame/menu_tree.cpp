@@ -6,6 +6,7 @@
 #include "charts/family_group_record.h"
 #include "charts/pedigree_chart.h"
 #include "console/menu.h"
+#include "fun/count_descendants.h"
 #include "fun/relationship_finder.h"
 #include "lists/demographic_anomalies.h"
 #include "lists/ordinance_reports.h"
@@ -168,7 +169,7 @@ void forms_reports_menu() {
 constexpr MenuEntry kFactsFunMenu[] = {
     {.title = "Find Relationship", .handler = &find_relationship},
     {.title = "SOUNDEX", .handler = &soundex_screen},
-    {.title = "Count Descendants", .handler = &feature_not_available},
+    {.title = "Count Descendants", .handler = &count_descendants},
     {.title = "Focus", .handler = &feature_not_available},
     {.title = "Name Frequency", .handler = &feature_not_available},
     {.title = "Birth Date Graph", .handler = &feature_not_available},

@@ -41,3 +41,31 @@ void FixtureDataSetTest::close_files() {
   data_close_all();
   ucloseall();
 }
+
+CousinMarriage build_cousin_marriage() {
+  CousinMarriage f{};
+  f.grandfather = build_person('M');
+  f.grandmother = build_person('F');
+  f.son = build_person('M');
+  f.daughter = build_person('F');
+  build_family(f.grandfather, f.grandmother, {f.son, f.daughter});
+  f.son_wife = build_person('F');
+  f.daughter_husband = build_person('M');
+  f.son_son = build_person('M');
+  f.daughter_daughter = build_person('F');
+  build_family(f.son, f.son_wife, {f.son_son});
+  build_family(f.daughter_husband, f.daughter, {f.daughter_daughter});
+  f.child = build_person('F');
+  build_family(f.son_son, f.daughter_daughter, {f.child});
+  return f;
+}
+
+void EmptyDataSetTest::SetUp() {
+  StoreDirTest::SetUp();
+  ASSERT_TRUE(data_files_create());
+}
+
+void EmptyDataSetTest::TearDown() {
+  data_close_all();
+  StoreDirTest::TearDown();
+}
