@@ -38,6 +38,12 @@ void set_text(char (&field)[N], std::string_view text) {
   field[n] = '\0';
 }
 
+// The characters a text column holds.
+template <std::size_t N>
+constexpr int column_width(const char (&)[N]) {
+  return static_cast<int>(N - 1);
+}
+
 // An event's date with its second-year byte, as date_format takes it.
 std::array<std::uint8_t, 4> event_date_bytes(const EventData& event) {
   return {event.date[0], event.date[1], event.date[2], event.alt_year_offset};
@@ -106,10 +112,11 @@ bool later_spouses(const IndividualBuffer& person, Line line) {
 }
 
 // Prints a person's line with the spouse or father in its relative column (named by `name_of`
-// in `width` columns), then one line for each later spouse that shows only that spouse.
+// as wide as the column), then one line for each later spouse that shows only that spouse.
 template <typename Line, std::size_t N>
 bool print_with_spouses(const IndividualBuffer& person, Line line, const FormField (&layout)[N],
-                        std::string (*name_of)(const IndividualBuffer&, int), int width) {
+                        std::string (*name_of)(const IndividualBuffer&, int)) {
+  const int width = column_width(line.relative);
   const Relative relative = relative_of(person);
   if (relative.person.number != kNoRecord) {
     line.mark[0] = relative.mark;
@@ -189,22 +196,22 @@ struct RinLine {
 };
 
 constexpr FormField kRinLine[] = {
-    form_record_field(0, 0, kFieldText, 5, offsetof(RinLine, rin)),
-    form_record_field(0, 7, kFieldText, 29, offsetof(RinLine, name)),
-    form_record_field(0, 36, kFieldText, 4, offsetof(RinLine, birth)),
-    form_record_field(0, 42, kFieldText, 4, offsetof(RinLine, death)),
-    form_record_field(0, 48, kFieldText, 1, offsetof(RinLine, mark)),
-    form_record_field(0, 49, kFieldText, 30, offsetof(RinLine, relative)),
+    form_text_member<&RinLine::rin>(0, 0),
+    form_text_member<&RinLine::name>(0, 7),
+    form_text_member<&RinLine::birth>(0, 36),
+    form_text_member<&RinLine::death>(0, 42),
+    form_text_member<&RinLine::mark>(0, 48),
+    form_text_member<&RinLine::relative>(0, 49),
     form_end(),
 };
 
 bool rin_list_person(const IndividualBuffer& person) {
   RinLine line{};
   set_text(line.rin, rin_text(person.number));
-  set_text(line.name, person_name(person, 29));
+  set_text(line.name, person_name(person, column_width(line.name)));
   set_text(line.birth, birth_year(person.record));
   set_text(line.death, death_year(person.record));
-  return print_with_spouses(person, line, kRinLine, &person_name, 30);
+  return print_with_spouses(person, line, kRinLine, &person_name);
 }
 
 // ---- MRIN list ----
@@ -218,12 +225,9 @@ struct MrinLine {
 };
 
 constexpr FormField kMrinLine[] = {
-    form_record_field(0, 0, kFieldText, 5, offsetof(MrinLine, mrin)),
-    form_record_field(0, 6, kFieldText, 1, offsetof(MrinLine, mark)),
-    form_record_field(0, 7, kFieldText, 27, offsetof(MrinLine, husband)),
-    form_record_field(0, 35, kFieldText, 28, offsetof(MrinLine, wife)),
-    form_record_field(0, 64, kFieldText, 16, offsetof(MrinLine, date)),
-    form_end(),
+    form_text_member<&MrinLine::mrin>(0, 0),    form_text_member<&MrinLine::mark>(0, 6),
+    form_text_member<&MrinLine::husband>(0, 7), form_text_member<&MrinLine::wife>(0, 35),
+    form_text_member<&MrinLine::date>(0, 64),   form_end(),
 };
 
 // The live individual of record n, or false (no record, unreadable, deleted).
@@ -267,13 +271,14 @@ bool mrin_list_family(const MarriageBuffer& family) {
   if (m.husband() != kNoRecord) {
     if (read_live(m.husband(), &person)) {
       line.mark[0] = ' ';
-      set_text(line.husband, person_name(person, 27));
+      set_text(line.husband, person_name(person, column_width(line.husband)));
     }
   } else if (oldest_child(m, &person)) {
     line.mark[0] = '*';
-    set_text(line.husband, person_name(person, 27));
+    set_text(line.husband, person_name(person, column_width(line.husband)));
   }
-  if (read_live(m.wife(), &person)) set_text(line.wife, person_name(person, 28));
+  if (read_live(m.wife(), &person))
+    set_text(line.wife, person_name(person, column_width(line.wife)));
   set_text(line.date, marriage_date_text(m));
   return pr_lines(1, &line, kMrinLine);
 }
@@ -291,14 +296,10 @@ struct NameLine {
 };
 
 constexpr FormField kNameLine[] = {
-    form_record_field(0, 0, kFieldText, 27, offsetof(NameLine, name)),
-    form_record_field(0, 28, kFieldText, 5, offsetof(NameLine, rin)),
-    form_record_field(0, 34, kFieldText, 4, offsetof(NameLine, birth)),
-    form_record_field(0, 40, kFieldText, 4, offsetof(NameLine, death)),
-    form_record_field(0, 46, kFieldText, 5, offsetof(NameLine, parents)),
-    form_record_field(0, 52, kFieldText, 1, offsetof(NameLine, mark)),
-    form_record_field(0, 53, kFieldText, 27, offsetof(NameLine, relative)),
-    form_end(),
+    form_text_member<&NameLine::name>(0, 0),      form_text_member<&NameLine::rin>(0, 28),
+    form_text_member<&NameLine::birth>(0, 34),    form_text_member<&NameLine::death>(0, 40),
+    form_text_member<&NameLine::parents>(0, 46),  form_text_member<&NameLine::mark>(0, 52),
+    form_text_member<&NameLine::relative>(0, 53), form_end(),
 };
 
 bool name_list_output(const std::uint8_t* record) {
@@ -315,7 +316,7 @@ bool name_list_output(const std::uint8_t* record) {
   set_text(line.birth, birth_year(person.record));
   set_text(line.death, death_year(person.record));
   set_text(line.parents, mrin_text(person.record.parents_marriage()));
-  return print_with_spouses(person, line, kNameLine, &list_name, 27);
+  return print_with_spouses(person, line, kNameLine, &list_name);
 }
 
 // ---- Place list ----
@@ -325,8 +326,7 @@ struct PlaceHeading {
 };
 
 constexpr FormField kPlaceHeading[] = {
-    form_record_field(1, 0, kFieldText, place_sort_layout::kPlaceWidth,
-                      offsetof(PlaceHeading, place)),
+    form_text_member<&PlaceHeading::place>(1, 0),
     form_end(),
 };
 
@@ -338,10 +338,10 @@ struct PlaceLine {
 };
 
 constexpr FormField kPlaceLine[] = {
-    form_record_field(0, 5, kFieldText, 4, offsetof(PlaceLine, event)),
-    form_record_field(0, 10, kFieldText, 17, offsetof(PlaceLine, date)),
-    form_record_field(0, 27, kFieldText, 5, offsetof(PlaceLine, rin)),
-    form_record_field(0, 33, kFieldText, 32, offsetof(PlaceLine, name)),
+    form_text_member<&PlaceLine::event>(0, 5),
+    form_text_member<&PlaceLine::date>(0, 10),
+    form_text_member<&PlaceLine::rin>(0, 27),
+    form_text_member<&PlaceLine::name>(0, 33),
     form_end(),
 };
 
@@ -410,9 +410,9 @@ class PlaceOutput {
     PlaceLine line{};
     const PlaceEvent* e = place_event_of(static_cast<char>(bytes[place_sort_layout::kEvent]));
     set_text(line.event, e != nullptr ? e->abbreviation : "");
-    set_text(
-        line.date,
-        date_column(bytes.subspan(place_sort_layout::kDate, place_sort_layout::kDateWidth), 17));
+    set_text(line.date,
+             date_column(bytes.subspan(place_sort_layout::kDate, place_sort_layout::kDateWidth),
+                         column_width(line.date)));
     set_text(line.rin, rin_text(get_u16le(bytes, place_sort_layout::kRecordNumber)));
     set_text(line.name,
              get_text(bytes, place_sort_layout::kListName, place_sort_layout::kListNameWidth));
@@ -433,9 +433,9 @@ struct IdLine {
 };
 
 constexpr FormField kIdLine[] = {
-    form_record_field(0, 0, kFieldText, indiv_layout::kIdNumberWidth, offsetof(IdLine, id)),
-    form_record_field(0, 11, kFieldText, 46, offsetof(IdLine, name)),
-    form_record_field(0, 64, kFieldText, 16, offsetof(IdLine, birth)),
+    form_text_member<&IdLine::id>(0, 0),
+    form_text_member<&IdLine::name>(0, 11),
+    form_text_member<&IdLine::birth>(0, 64),
     form_end(),
 };
 
@@ -449,8 +449,9 @@ bool id_list_output(const std::uint8_t* record) {
   data_close_all();
   IdLine line{};
   set_text(line.id, get_text(bytes, id_sort_layout::kIdNumber, id_sort_layout::kIdNumberWidth));
-  set_text(line.name, person_name(person, 46));
-  set_text(line.birth, date_column(event_date_bytes(person.record.birth()), 16));
+  set_text(line.name, person_name(person, column_width(line.name)));
+  set_text(line.birth,
+           date_column(event_date_bytes(person.record.birth()), column_width(line.birth)));
   return pr_lines(1, &line, kIdLine);
 }
 
