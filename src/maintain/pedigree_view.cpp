@@ -84,11 +84,10 @@ void gather_further(PedigreeView& view) {
 int pedigree_marriages(const IndividualBuffer& person,
                        std::array<RecordNumber, kMaxMarriages>& out) {
   int count = 0;
-  (void)walk_marriages(person.number, person.record.own_marriage(),
-                       [&](const MarriageBuffer& m) {
-                         out[static_cast<std::size_t>(count++)] = m.number;
-                         return count < kMaxMarriages;
-                       });
+  (void)walk_marriages(person.number, person.record.own_marriage(), [&](const MarriageBuffer& m) {
+    out[static_cast<std::size_t>(count++)] = m.number;
+    return count < kMaxMarriages;
+  });
   return count;
 }
 
@@ -119,9 +118,8 @@ bool pedigree_gather(PedigreeView& view, const GatherOptions& options) {
   }
   if (view.marriage.number != kNoRecord) {
     read_person(view.spouse, marriage_spouse(view.marriage.record, person.number));
-    view.other_marriages =
-        marriage_next_for(view.marriage.record, person.number) != kNoRecord ||
-        view.marriage.number != first;
+    view.other_marriages = marriage_next_for(view.marriage.record, person.number) != kNoRecord ||
+                           view.marriage.number != first;
     if (view.other_marriages) gather_further(view);
   }
   if (options.children && view.marriage.number != kNoRecord) gather_children(view);

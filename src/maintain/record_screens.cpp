@@ -283,7 +283,6 @@ class RecordScreenState {
   FieldEdit saved_editor_;
 };
 
-
 constexpr MenuEntry kModifyIndividualMenu[] = {
     {.title = "Know RIN"},
     {.title = "Do not know RIN"},

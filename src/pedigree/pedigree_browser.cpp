@@ -78,8 +78,7 @@ void key_message(const char* text, std::string_view first, std::string_view seco
 
 // The record a move key leads to from `at` among `count` records, or `at` itself for another
 // key. `steps` allows Up and Down (twenty records) as the information menus do.
-bool move_key(KeyCode key, std::uint32_t at, std::uint32_t count, bool steps,
-              std::uint32_t* to) {
+bool move_key(KeyCode key, std::uint32_t at, std::uint32_t count, bool steps, std::uint32_t* to) {
   const std::int64_t n = at;
   std::int64_t target = n;
   switch (key) {
@@ -202,9 +201,7 @@ ViewEnd pedigree_screen() {
   pedigree_screen_draw(view, last_individual());
   HotSpotList spots;
   pedigree_screen_spots(spots);
-  const auto message = [](const char* text) {
-    key_message(text, kPedigreeMenu1, kPedigreeMenu2);
-  };
+  const auto message = [](const char* text) { key_message(text, kPedigreeMenu1, kPedigreeMenu2); };
   for (;;) {
     if (!indiv_open(false)) return ViewEnd::kLeave;
     const std::uint32_t count = last_individual();

@@ -81,8 +81,8 @@ void browser_menu_spots(HotSpotList& spots, int row, std::string_view line) {
     std::size_t end = line.find("  ", at);
     if (end == std::string_view::npos) end = line.size();
     const std::string_view word = line.substr(at, end - at);
-    const auto capital = std::find_if(word.begin(), word.end(),
-                                      [](char c) { return c >= 'A' && c <= 'Z'; });
+    const auto capital =
+        std::find_if(word.begin(), word.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
     if (word != "Select:" && capital != word.end()) {
       spots.add(row, static_cast<int>(at), row, static_cast<int>(end) - 1, *capital);
     }

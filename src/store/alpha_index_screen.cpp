@@ -25,8 +25,7 @@ constexpr int kBarCells = 77;
 constexpr int kBarCell = 177;
 constexpr int kBarMarker = 0xB0;
 
-constexpr std::string_view kPrompt =
-    "Select:  <PgUp>   <PgDn>   ABCDEFGHIJKLMNOPQRSTUVWXYZ   eXit";
+constexpr std::string_view kPrompt = "Select:  <PgUp>   <PgDn>   ABCDEFGHIJKLMNOPQRSTUVWXYZ   eXit";
 // A click on the prompt line types the character code column + 38: the letters select letters.
 constexpr int kPromptCodeOffset = 38;
 
@@ -153,12 +152,14 @@ bool browse_key(Browse& b, KeyCode key) {
       break;
     case kKeyScrollBar: {
       const std::int64_t col = std::clamp(mouse_col(), 1, kBarCells);
-      b.pos = std::clamp<std::int64_t>((col - 1) * n / kBarCells + 1, 1, std::max<std::int64_t>(n, 1));
+      b.pos =
+          std::clamp<std::int64_t>((col - 1) * n / kBarCells + 1, 1, std::max<std::int64_t>(n, 1));
       break;
     }
     case kKeyListRow: {
       const int row = std::clamp(mouse_row(), kFirstRow, kLastRow);
-      b.pos = std::clamp<std::int64_t>(b.pos + (row - b.highlight), 1, std::max<std::int64_t>(n, 1));
+      b.pos =
+          std::clamp<std::int64_t>(b.pos + (row - b.highlight), 1, std::max<std::int64_t>(n, 1));
       b.highlight = row;
       break;
     }

@@ -404,8 +404,8 @@ bool ubwrite_many(int slot, std::span<const std::uint8_t> buf, RecordNumber firs
   const std::size_t size = static_cast<std::size_t>(s->record_size);
   assert(size > 0 && buf.size() % size == 0);
   if (size == 0 || buf.size() % size != 0) return false;
-  const std::int64_t last = static_cast<std::int64_t>(first) +
-                            static_cast<std::int64_t>(buf.size() / size) - 1;
+  const std::int64_t last =
+      static_cast<std::int64_t>(first) + static_cast<std::int64_t>(buf.size() / size) - 1;
   if (last > kMaxRecords) {
     show_failure("Bad record number (" + std::to_string(last) + ")");
     return false;

@@ -23,23 +23,6 @@
 
 namespace {
 
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Compares a printed file with its golden file, or writes the golden file when asked to.
-void expect_golden(const std::string& got, const std::string& name) {
-  const std::string golden = test_source_dir() + "/tests/e2e/testdata/" + name;
-  const char* update = std::getenv("QLN_UPDATE_GOLDEN");
-  if (update != nullptr && std::string(update) == "1") {
-    std::ofstream(golden, std::ios::binary) << got;
-    return;
-  }
-  ASSERT_TRUE(std::filesystem::exists(golden)) << golden << " is missing";
-  EXPECT_TRUE(got == read_file(golden)) << name << " differs from its golden file";
-}
-
 // The Sorted Lists menu from the main menu, and the keys that pick each list.
 constexpr const char* kSortedListsMenu = "\"6\" \"4\"";
 struct ListCase {
@@ -82,7 +65,7 @@ class SortedListsProgram : public ::testing::Test {
     ASSERT_NE(s.screen().find("FORMS AND REPORTS"), std::string::npos);
   }
 
-  std::string print_file() const { return read_file(dir_ + "/print.dat"); }
+  std::string print_file() const { return test_file_bytes(dir_ + "/print.dat"); }
 
   std::string dir_;
   std::string printer_;
@@ -97,7 +80,7 @@ TEST_F(SortedListsProgram, EachListToDiskMatchesItsGoldenFile) {
     s.keys("\"4\"");
     s.keys(c.keys);
     EXPECT_NE(s.screen().find("SORTED LISTS MENU"), std::string::npos) << s.screen();
-    expect_golden(print_file(), c.golden);
+    test_expect_golden(print_file(), c.golden);
   }
 }
 
@@ -107,8 +90,8 @@ TEST_F(SortedListsProgram, TwoListsInARowAppendToTheDiskFile) {
   s.keys("\"4\"");
   s.keys(kLists[1].keys);  // MRIN
   s.keys(kLists[4].keys);  // ID number
-  const std::string mrin = read_file(test_source_dir() + "/tests/e2e/testdata/" + kLists[1].golden);
-  const std::string id = read_file(test_source_dir() + "/tests/e2e/testdata/" + kLists[4].golden);
+  const std::string mrin = test_file_bytes(test_golden_path(kLists[1].golden));
+  const std::string id = test_file_bytes(test_golden_path(kLists[4].golden));
   ASSERT_FALSE(mrin.empty());
   EXPECT_TRUE(print_file() == mrin + id);
 }
