@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "sample/sample_data.h"
 #include "store/name_dictionary.h"
 #include "store/record_file.h"
 #include "store/records.h"
-#include "store/sample_data.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <filesystem>
 #include <string>
 
-#include "frame/config_block.h"
+#include "base/config_block.h"
 #include "maintain/identify.h"
+#include "sample/sample_data.h"
 #include "store/name_dictionary.h"
 #include "store/record_file.h"
 #include "store/records.h"
-#include "store/sample_data.h"
 
 namespace {
 

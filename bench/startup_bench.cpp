@@ -4,8 +4,8 @@
 
 #include <chrono>
 
+#include "base/config_block.h"
 #include "console/screen.h"
-#include "frame/config_block.h"
 #include "frame/program.h"
 #include "platform/headless_host.h"
 

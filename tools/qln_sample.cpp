@@ -12,9 +12,9 @@
 #include <system_error>
 
 #include "platform/file.h"
+#include "sample/sample_data.h"
 #include "store/record_file.h"
 #include "store/records.h"
-#include "store/sample_data.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "console/device_prompt.h"
 
-#include "console/format.h"
+#include "base/format.h"
 #include "console/menu.h"
 #include "console/screen.h"
 

@@ -4,8 +4,8 @@
 
 #include <cerrno>
 
+#include "base/config_block.h"
 #include "console/screen.h"
-#include "frame/config_block.h"
 #include "testing/scripted_console.h"
 
 TEST(DevicePrompt, Questions) {

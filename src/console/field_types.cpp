@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "base/bytes.h"
 #include "console/form_hooks.h"
 #include "console/line_editor.h"
 #include "console/menu.h"
@@ -23,25 +24,6 @@ struct DateSlot {
 };
 std::array<DateSlot, kDateCacheSlots> g_date_slots{};
 bool g_date_cache_on = false;
-
-std::uint16_t get_u16le(const void* p) {
-  const auto* b = static_cast<const std::uint8_t*>(p);
-  return static_cast<std::uint16_t>(b[0] | (b[1] << 8));
-}
-
-void put_u16le(void* p, std::uint16_t v) {
-  auto* b = static_cast<std::uint8_t*>(p);
-  b[0] = static_cast<std::uint8_t>(v & 0xFF);
-  b[1] = static_cast<std::uint8_t>(v >> 8);
-}
-
-std::int32_t get_i32le(const void* p) {
-  const auto* b = static_cast<const std::uint8_t*>(p);
-  const std::uint32_t u =
-      static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
-      (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
-  return static_cast<std::int32_t>(u);
-}
 
 // A fixed text: up to its first zero byte or its width (0: no limit).
 std::string_view fixed_text(const void* value, int width) {
@@ -66,7 +48,7 @@ KeyCode choice_edit(void* value, std::string_view allowed, int topic) {
 KeyCode number_edit_as(void* value, int width, FieldDisplay redraw) {
   const int row = scr_row();
   const int col = scr_col();
-  const std::uint16_t old_value = get_u16le(value);
+  const std::uint16_t old_value = get_u16le(bytes_at(value, 2), 0);
   char text[6] = {};
   buf_printf(text, "%u", old_value);
   const int n = std::min(width + 1, 6);
@@ -79,7 +61,7 @@ KeyCode number_edit_as(void* value, int width, FieldDisplay redraw) {
     for (std::size_t i = 0; i < typed.size() && typed[i] >= '0' && typed[i] <= '9'; ++i) {
       number = number * 10 + (typed[i] - '0');
     }
-    put_u16le(value, static_cast<std::uint16_t>(std::min(number, 65535L)));
+    put_u16le(bytes_at(value, 2), 0, static_cast<std::uint16_t>(std::min(number, 65535L)));
   }
   scr_goto(row, col);
   redraw(value, width);
@@ -146,7 +128,7 @@ void vertical_rule_display(const void* value, int width) {
 
 void number_display(const void* value, int width) {
   const int w = std::clamp(width, 1, 5);
-  const unsigned v = value != nullptr ? get_u16le(value) : 0;
+  const unsigned v = value != nullptr ? get_u16le(bytes_at(value, 2), 0) : 0;
   if (v == 0) {
     scr_putn("", w);
   } else {
@@ -156,7 +138,7 @@ void number_display(const void* value, int width) {
 
 void number_left_display(const void* value, int width) {
   const int w = std::clamp(width, 1, 5);
-  const unsigned v = value != nullptr ? get_u16le(value) : 0;
+  const unsigned v = value != nullptr ? get_u16le(bytes_at(value, 2), 0) : 0;
   scr_printf("%-*u", w, v);
 }
 
@@ -170,7 +152,7 @@ KeyCode number_left_edit(void* value, int width) {
 
 void signed_display(const void* value, int width) {
   const int w = std::clamp(width, 1, 10);
-  const long v = value != nullptr ? get_i32le(value) : 0;
+  const long v = value != nullptr ? get_i32le(bytes_at(value, 4), 0) : 0;
   if (v == 0) {
     scr_putn("", w);
   } else {

@@ -24,7 +24,7 @@
 #include <cstdint>
 #include <span>
 
-#include "console/keys.h"
+#include "base/keys.h"
 
 // Field types
 // Called with the cursor at the field and its attribute selected. The value is nullptr when

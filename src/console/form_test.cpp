@@ -8,11 +8,11 @@
 #include <utility>
 #include <vector>
 
+#include "base/config_block.h"
 #include "console/field_types.h"
 #include "console/form_hooks.h"
 #include "console/line_editor.h"
 #include "console/screen.h"
-#include "frame/config_block.h"
 #include "testing/scripted_console.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/bytes.h"
 #include "console/form_hooks.h"
 #include "console/screen.h"
 
@@ -12,10 +13,6 @@ namespace {
 
 const KeyCode* g_exit_keys = nullptr;
 int g_record_mode = kRecordScreenNone;
-
-std::uint16_t get_u16le(const std::uint8_t* p) {
-  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
 
 // Puts `text` into the first `length` bytes of field, cut to fit and blank-padded.
 void put_padded(char* field, int length, std::string_view text) {
@@ -302,7 +299,7 @@ int record_screen_mode() { return g_record_mode; }
 void ditto_copy_name(char* field, int length, const std::uint8_t* source) {
   const NameLookup& names = form_name_lookup();
   std::string text;
-  if (names.text_of == nullptr || !names.text_of(get_u16le(source), &text)) return;
+  if (names.text_of == nullptr || !names.text_of(get_u16le(bytes_at(source, 2), 0), &text)) return;
   put_padded(field, length, text);
 }
 

@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <span>
 
-#include "console/keys.h"
+#include "base/keys.h"
 
 // Editing
 // Edits `buffer` (width bytes; the text ends at the first zero byte or at the width) at the

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <string>
 
+#include "base/config_block.h"
 #include "console/form_hooks.h"
 #include "console/mouse.h"
 #include "console/screen.h"
-#include "frame/config_block.h"
 #include "platform/input_event.h"
 #include "testing/scripted_console.h"
 

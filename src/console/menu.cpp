@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/config_block.h"
 #include "console/line_editor.h"
 #include "console/mouse.h"
 #include "console/screen.h"
-#include "frame/config_block.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/keys.h"
+#include "base/keys.h"
 
 // Menus
 using MenuHandler = void (*)();

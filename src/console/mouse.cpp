@@ -1,6 +1,6 @@
 #include "console/mouse.h"
 
-#include "frame/config_block.h"
+#include "base/config_block.h"
 #include "platform/host.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "console/keys.h"
+#include "base/keys.h"
 #include "platform/input_event.h"
 
 // One spot: first row, first column, last row, last column, and the KeyCode it stands for. A

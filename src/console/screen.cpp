@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "base/config_block.h"
 #include "console/mouse.h"
-#include "frame/config_block.h"
 #include "platform/ansi_interpreter.h"
 #include "platform/device_error.h"
 #include "platform/host.h"

@@ -14,8 +14,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/format.h"
-#include "console/keys.h"
+#include "base/format.h"
+#include "base/keys.h"
 #include "platform/screen_buffer.h"
 
 // Opening and closing

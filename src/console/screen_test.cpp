@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/config_block.h"
 #include "console/menu.h"
-#include "frame/config_block.h"
 #include "platform/device_error.h"
 #include "testing/scripted_console.h"
 

@@ -2,45 +2,29 @@
 
 #include <vector>
 
+#include "base/config_block.h"
+#include "charts/family_group_record.h"
 #include "console/menu.h"
-#include "frame/config_block.h"
+#include "fun/count_descendants.h"
+#include "fun/relationship_finder.h"
+#include "lists/demographic_anomalies.h"
+#include "lists/ordinance_reports.h"
+#include "lists/selection_lists.h"
 #include "lists/sorted_lists.h"
+#include "lists/surname_frequencies.h"
 #include "maintain/data_entry.h"
 #include "maintain/delete_records.h"
 #include "maintain/family_structure.h"
 #include "maintain/record_screens.h"
 #include "pedigree/pedigree_browser.h"
 #include "print/print_destination.h"
-#include "store/create_data.h"
+#include "store/create_data_screen.h"
 #include "store/record_file.h"
 #include "store/records.h"
 #include "store/title_screens.h"
+#include "values/soundex_screen.h"
 
 void feature_not_available() { msg_wait("This feature is not yet available."); }
-
-namespace {
-
-// The number of records of an open data file, or 0 (with the message) when it holds none.
-std::uint32_t count_records(bool opened, int slot, std::string_view none_text) {
-  if (!opened) return 0;
-  std::uint32_t n = ubeof(slot) - 1;
-  if (n == 0) msg_wait(none_text);
-  return n;
-}
-
-}  // namespace
-
-std::uint32_t count_individuals() {
-  data_close_all();
-  bool opened = indiv_open(false);
-  return count_records(opened, data_files.indiv, "There are no individuals on this data disk.");
-}
-
-std::uint32_t count_marriages() {
-  data_close_all();
-  bool opened = marr_open(false);
-  return count_records(opened, data_files.marr, "There are no marriages on this data disk.");
-}
 
 namespace {
 
@@ -84,7 +68,7 @@ constexpr MenuEntry kDeleteDataMenu[] = {
 
 constexpr MenuEntry kChartsMenu[] = {
     {.title = "Pedigree Chart", .handler = &feature_not_available},
-    {.title = "Family Group Record", .handler = &feature_not_available},
+    {.title = "Family Group Record", .handler = &family_group_record},
     {.title = "Cascading Pedigree/FGR", .handler = &feature_not_available},
     {.title = "Ancestry Chart", .handler = &feature_not_available},
     {.title = "Ancestry Wall Chart", .handler = &feature_not_available},
@@ -95,12 +79,12 @@ constexpr MenuEntry kChartsMenu[] = {
 };
 
 constexpr MenuEntry kListsMenu[] = {
-    {.title = "Individuals With Notes", .handler = &feature_not_available},
-    {.title = "End-of-Line Individuals", .handler = &feature_not_available},
-    {.title = "Individuals Without Recorded Parents", .handler = &feature_not_available},
-    {.title = "Demographic Anomalies", .handler = &feature_not_available},
-    {.title = "Duplicate Individuals", .handler = &feature_not_available},
-    {.title = "Surname Frequencies", .handler = &feature_not_available},
+    {.title = "Individuals With Notes", .handler = &list_individuals_with_notes},
+    {.title = "End-of-Line Individuals", .handler = &list_end_of_line},
+    {.title = "Individuals Without Recorded Parents", .handler = &list_without_parents},
+    {.title = "Demographic Anomalies", .handler = &demographic_anomalies},
+    {.title = "Duplicate Individuals", .handler = &list_duplicates},
+    {.title = "Surname Frequencies", .handler = &surname_frequencies},
     {.title = "Return to Previous Menu"},
     {.title = nullptr},
 };
@@ -111,7 +95,7 @@ constexpr MenuEntry kSortedListsMenu[] = {
     {.title = "Name", .handler = &sorted_list_name},
     {.title = "Place", .handler = &sorted_list_place},
     {.title = "ID Number", .handler = &sorted_list_id_number},
-    {.title = "Family Group Index", .handler = &feature_not_available},
+    {.title = "Family Group Index", .handler = &list_family_group_index},
     {.title = "Return to Previous Menu"},
     {.title = nullptr},
 };
@@ -141,8 +125,8 @@ constexpr MenuEntry kRangePrintMenu[] = {
 constexpr MenuEntry kOrdinanceReportsMenu[] = {
     {.title = "Individual Entry Form", .handler = &feature_not_available},
     {.title = "Marriage Entry Form", .handler = &feature_not_available},
-    {.title = "Incomplete Individual Ordinances", .handler = &feature_not_available},
-    {.title = "Incomplete Marriage Sealings", .handler = &feature_not_available},
+    {.title = "Incomplete Individual Ordinances", .handler = &incomplete_individual_ordinances},
+    {.title = "Incomplete Marriage Sealings", .handler = &incomplete_marriage_sealings},
     {.title = "List of Individual Entry Forms", .handler = &feature_not_available},
     {.title = "List of Marriage Entry Forms", .handler = &feature_not_available},
     {.title = "Return to Previous Menu"},
@@ -183,9 +167,9 @@ void forms_reports_menu() {
 }
 
 constexpr MenuEntry kFactsFunMenu[] = {
-    {.title = "Find Relationship", .handler = &feature_not_available},
-    {.title = "SOUNDEX", .handler = &feature_not_available},
-    {.title = "Count Descendants", .handler = &feature_not_available},
+    {.title = "Find Relationship", .handler = &find_relationship},
+    {.title = "SOUNDEX", .handler = &soundex_screen},
+    {.title = "Count Descendants", .handler = &count_descendants},
     {.title = "Focus", .handler = &feature_not_available},
     {.title = "Name Frequency", .handler = &feature_not_available},
     {.title = "Birth Date Graph", .handler = &feature_not_available},

@@ -5,13 +5,15 @@
 #include <cstring>
 #include <memory>
 
+#include "base/config_block.h"
 #include "console/device_prompt.h"
+#include "console/field_format.h"
 #include "console/field_types.h"
 #include "console/help.h"
 #include "console/menu.h"
 #include "console/mouse.h"
 #include "console/screen.h"
-#include "frame/config_block.h"
+#include "console/store_console.h"
 #include "frame/menu_tree.h"
 #include "platform/device_error.h"
 #include "platform/file.h"
@@ -19,11 +21,11 @@
 #include "platform/host.h"
 #include "platform/terminal_host.h"
 #include "print/print_destination.h"
-#include "store/name_dictionary.h"
+#include "store/data_set.h"
+#include "store/name_dictionary_screen.h"
 #include "store/record_file.h"
 #include "store/records.h"
 #include "store/title_file.h"
-#include "values/field_format.h"
 
 #ifndef QLN_VERSION
 #define QLN_VERSION "2.1"
@@ -93,13 +95,6 @@ void data_disk_prompt() {
 // The record store's failures go to the message line and wait for Return.
 void store_message(std::string_view line) { msg_wait(line); }
 
-// Takes the data directory for this program; false when another QLN works on it.
-bool lock_data_directory() {
-  if (file_lock_directory(u_data_dir()) != DirLock::kBusy) return true;
-  msg_wait(file_lock_busy_text(u_data_dir()));
-  return false;
-}
-
 void backup_reminder() {
   scr_clear();
   help_topic = 3;
@@ -145,6 +140,7 @@ int qln_run(const std::vector<std::string>& args, Host& h) {
   // 7. Seven record-file slots, the device-error prompt.
   uinit(kRecordSlots);
   ufile_set_message_sink(&store_message);
+  store_console_install();
   pr_startup();
   menu_set_after_handler(&pr_end_job);
   crit_install();
@@ -156,7 +152,8 @@ int qln_run(const std::vector<std::string>& args, Host& h) {
     help_open("frhelp");
     help_topic = 1;
     data_disk_prompt();
-    if (!lock_data_directory()) throw AbortProgram{};
+    // The data set is locked for this program (or opened read-only) and made whole again.
+    if (data_set_open() == DataSetOpen::kRefused) throw AbortProgram{};
     start_numbers_load();
     help_open("frhelp");
     reached_menu = true;
@@ -178,8 +175,9 @@ int qln_run(const std::vector<std::string>& args, Host& h) {
   }
   ucloseall();
   upopdir();
-  file_unlock_directory();
+  data_set_close();
   ufile_set_message_sink(nullptr);
+  ufile_set_console({});
   crit_remove();
   // 22.
   mouse_off();

@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "console/format.h"
+#include "base/config_block.h"
+#include "base/format.h"
+#include "base/product.h"
 #include "console/line_editor.h"
 #include "console/menu.h"
 #include "console/screen.h"
-#include "frame/config_block.h"
-#include "frame/menu_tree.h"
 #include "maintain/family_links.h"
 #include "maintain/identify.h"
 #include "maintain/identify_family.h"

@@ -6,8 +6,8 @@
 
 #include <cerrno>
 
-#include "maintain/maintain_test_fixture.h"
 #include "platform/file.h"
+#include "testing/maintain_test_fixture.h"
 
 namespace {
 

@@ -2,16 +2,16 @@
 
 #include <array>
 
+#include "base/config_block.h"
+#include "console/field_format.h"
 #include "console/field_types.h"
 #include "console/form.h"
 #include "console/form_hooks.h"
 #include "console/menu.h"
 #include "console/screen.h"
-#include "frame/config_block.h"
 #include "maintain/family_walk.h"
-#include "store/name_dictionary.h"
+#include "store/name_dictionary_screen.h"
 #include "values/date.h"
-#include "values/field_format.h"
 
 namespace {
 
@@ -253,6 +253,34 @@ RecordNumber identify_by_rin(char preset_sex, std::string_view corner) {
              static_cast<long>(rin_of(last)));
   msg_wait("");
   return kNoRecord;
+}
+
+namespace {
+
+constexpr MenuEntry kChoiceMenu[] = {
+    {.title = "Know RIN"},
+    {.title = "Do not know RIN"},
+    {.title = "Return to Previous Menu"},
+    {.title = nullptr},
+};
+
+}  // namespace
+
+RecordNumber identify_choice(const char* title, const char* subtitle, int topic,
+                             std::string_view corner) {
+  for (;;) {
+    data_close_all();
+    const int choice = menu_run(kChoiceMenu, title, subtitle, topic);
+    RecordNumber n = kNoRecord;
+    if (choice == 1) {
+      n = identify_by_rin(0, corner);
+    } else if (choice == 2) {
+      n = search_individual(0, corner);
+    } else {
+      return kNoRecord;
+    }
+    if (n != kNoRecord) return n;
+  }
 }
 
 RecordNumber search_individual(char preset_sex, std::string_view corner) {

@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <string>
 
-#include "console/format.h"
+#include "base/config_block.h"
+#include "base/format.h"
+#include "console/field_format.h"
 #include "console/line_editor.h"
 #include "console/menu.h"
 #include "console/mouse.h"
 #include "console/screen.h"
-#include "frame/config_block.h"
 #include "store/name_dictionary.h"
 #include "values/date.h"
-#include "values/field_format.h"
 
 namespace {
 

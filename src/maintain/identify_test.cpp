@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "maintain/maintain_test_fixture.h"
+#include "testing/maintain_test_fixture.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include <vector>
 
+#include "base/config_block.h"
+#include "console/field_format.h"
 #include "console/screen.h"
-#include "frame/config_block.h"
 #include "store/name_dictionary.h"
 #include "values/date.h"
-#include "values/field_format.h"
 
 namespace {
 

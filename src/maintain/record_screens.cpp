@@ -4,18 +4,18 @@
 #include <bit>
 #include <cstring>
 
+#include "base/config_block.h"
+#include "base/format.h"
+#include "base/product.h"
 #include "console/field_types.h"
 #include "console/form_hooks.h"
-#include "console/format.h"
 #include "console/line_editor.h"
 #include "console/menu.h"
 #include "console/screen.h"
-#include "frame/config_block.h"
-#include "frame/menu_tree.h"
 #include "maintain/family_walk.h"
 #include "maintain/identify.h"
 #include "maintain/identify_family.h"
-#include "store/name_dictionary.h"
+#include "store/name_dictionary_screen.h"
 #include "values/date.h"
 
 // The RIN and MRIN fields show current_rin and current_mrin through the record-number kinds,
@@ -450,6 +450,8 @@ RecordNumber edit_individual_screen(int mode, char preset_sex, std::string_view 
     msg_wait(kNoDataText);
     return kNoRecord;
   }
+  // A new record is reserved until it is saved: every other way out gives it back.
+  RecordReservation reserved(RecordReservation::Kind::kIndividual, kNoRecord);
   if (mode == kScreenNew) {
     individual_work = IndividualBuffer{};
     current_rin = indiv_alloc();
@@ -457,6 +459,7 @@ RecordNumber edit_individual_screen(int mode, char preset_sex, std::string_view 
       data_close_all();
       return kNoRecord;
     }
+    reserved.hold(current_rin);
   } else if (!indiv_read(individual_work, current_rin)) {
     data_close_all();
     return kNoRecord;
@@ -485,10 +488,12 @@ RecordNumber edit_individual_screen(int mode, char preset_sex, std::string_view 
       g_last_individual = individual_work;
       g_individual_stored = true;
       connect_ditto();
-      if (!indiv_write(individual_work, current_rin)) {
+      if (indiv_write(individual_work, current_rin)) {
+        reserved.keep();
+      } else {
         // A new record that could not be written goes back to the file rather than stay
         // reserved for nobody.
-        if (mode == kScreenNew) (void)indiv_delete(current_rin);
+        reserved.release();
         current_rin = kNoRecord;
       }
       data_close_all();
@@ -497,7 +502,7 @@ RecordNumber edit_individual_screen(int mode, char preset_sex, std::string_view 
     }
     if (are_you_sure()) {
       if (mode == kScreenNew) {
-        (void)indiv_delete(current_rin);
+        reserved.release();
         current_rin = kNoRecord;
       }
       data_close_all();

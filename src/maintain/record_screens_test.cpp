@@ -5,8 +5,8 @@
 #include "console/form.h"
 #include "console/form_hooks.h"
 #include "maintain/identify_family.h"
-#include "maintain/maintain_test_fixture.h"
 #include "platform/file.h"
+#include "testing/maintain_test_fixture.h"
 
 namespace {
 

@@ -2,12 +2,11 @@
 
 #include <algorithm>
 
+#include "base/config_block.h"
 #include "console/line_editor.h"
 #include "console/menu.h"
 #include "console/mouse.h"
 #include "console/screen.h"
-#include "frame/config_block.h"
-#include "frame/menu_tree.h"
 #include "maintain/identify.h"
 #include "maintain/identify_family.h"
 #include "maintain/info_displays.h"
@@ -18,10 +17,14 @@
 
 // ---- Keys that lead to other features ----
 
-void browser_notes(RecordNumber) { feature_not_available(); }
-void browser_large_pedigree() { feature_not_available(); }
-void browser_print_individual_summary(RecordNumber) { feature_not_available(); }
-void browser_print_family_summary(RecordNumber) { feature_not_available(); }
+namespace {
+void not_yet_available() { msg_wait("This feature is not yet available."); }
+}  // namespace
+
+void browser_notes(RecordNumber) { not_yet_available(); }
+void browser_large_pedigree() { not_yet_available(); }
+void browser_print_individual_summary(RecordNumber) { not_yet_available(); }
+void browser_print_family_summary(RecordNumber) { not_yet_available(); }
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "console/field_format.h"
 #include "console/screen.h"
 #include "maintain/info_displays.h"
 #include "store/name_dictionary.h"
 #include "values/date.h"
-#include "values/field_format.h"
 
 namespace {
 

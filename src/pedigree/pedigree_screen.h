@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/keys.h"
+#include "base/keys.h"
 #include "console/mouse.h"
 #include "maintain/pedigree_view.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "console/keys.h"
-#include "frame/config_block.h"
+#include "base/config_block.h"
+#include "base/keys.h"
 
 namespace {
 

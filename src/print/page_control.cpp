@@ -4,10 +4,10 @@
 #include <cstring>
 #include <utility>
 
-#include "console/format.h"
+#include "base/config_block.h"
+#include "base/format.h"
 #include "console/menu.h"
 #include "console/screen.h"
-#include "frame/config_block.h"
 #include "platform/clock.h"
 #include "print/page_image.h"
 #include "print/print_destination.h"
@@ -20,7 +20,7 @@ constexpr int kAdjustPaperTopic = 107;
 constexpr int kLargestPageShown = 999;
 
 struct PageState {
-  std::string title;
+  std::optional<std::string> title;
   std::string subtitle;
   std::string heading1;
   std::string heading2;
@@ -95,9 +95,11 @@ bool pr_begin() {
   return true;
 }
 
-bool pr_start(std::string_view title, std::string_view subtitle, std::string_view heading1,
-              std::string_view heading2, int first_line, int first_page) {
-  g.title = std::string(title);
+bool pr_start(std::optional<std::string_view> title, std::string_view subtitle,
+              std::string_view heading1, std::string_view heading2, int first_line,
+              int first_page) {
+  g.title.reset();
+  if (title) g.title = std::string(*title);
   g.subtitle = std::string(subtitle);
   g.heading1 = std::string(heading1);
   g.heading2 = std::string(heading2);
@@ -127,8 +129,8 @@ void pr_header(int first_line) {
   }
   g.current_line = first_line;
   pr_newline();
-  if (!g.title.empty()) {
-    put_centred(g.title);
+  if (g.title) {
+    put_centred(*g.title);
     pr_newline();
   }
   if (!g.subtitle.empty()) {
@@ -137,7 +139,7 @@ void pr_header(int first_line) {
   }
   pr_newline();
   ++g.page_number;
-  if (!g.title.empty()) {
+  if (g.title) {
     scr_puts(today_heading());
     const std::string page = page_text();
     scr_goto(scr_row(), std::max(0, page_width() - static_cast<int>(page.size())));

@@ -19,6 +19,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -37,11 +38,16 @@ inline constexpr int kBottomReserve = 4;
 // top of the page."). Shows "Gathering information for print.  Please wait...". False when the
 // user chose to quit.
 [[nodiscard]] bool pr_begin();
-// Records the heading texts (each may be empty: none), sets the page number to first_page - 1
-// and composes the first page heading from line first_line. A report started at line 1 that
-// ends without a block shows "There is no information to print." instead of a page.
-bool pr_start(std::string_view title, std::string_view subtitle, std::string_view heading1,
-              std::string_view heading2, int first_line, int first_page);
+// Records the heading texts, sets the page number to first_page - 1 and composes the first
+// page heading from line first_line. A report started at line 1 that ends without a block
+// shows "There is no information to print." instead of a page.
+//
+// The title line and the date and page line go with a title: a report that has none passes
+// std::nullopt. A title that is passed but empty (list reports always pass the report title,
+// which a new data set leaves empty) still gets the date and the page numbers below a blank
+// title row. An empty subtitle or heading is none.
+bool pr_start(std::optional<std::string_view> title, std::string_view subtitle,
+              std::string_view heading1, std::string_view heading2, int first_line, int first_page);
 // Composes a page heading from line first_line: at line 1 on a cleared page, else below what
 // is already composed. Adds 1 to the page number.
 void pr_header(int first_line);

@@ -10,7 +10,7 @@
 #include "console/screen.h"
 #include "print/page_image.h"
 #include "print/print_destination.h"
-#include "print/print_test_fixture.h"
+#include "testing/print_test_fixture.h"
 
 namespace {
 
@@ -85,7 +85,7 @@ TEST_F(PageControlTest, HeadingWithAllTextsTakesRowsZeroToEight) {
 TEST_F(PageControlTest, HeadingVariants) {
   ASSERT_TRUE(pr_size(20, 40));
   // Without a title: no date and page line, but the subtitle, the blank row and the rule.
-  ASSERT_TRUE(pr_start("", "SUBTITLE", "", "", 1, 1));
+  ASSERT_TRUE(pr_start(std::nullopt, "SUBTITLE", "", "", 1, 1));
   EXPECT_EQ(page_image().to_text().substr(0, 69),
             "\n" + std::string(16, ' ') + "SUBTITLE\n\n" + std::string(40, '-') + "\n\n");
   EXPECT_EQ(pr_current_line(), 5);
@@ -116,7 +116,7 @@ TEST_F(PageControlTest, HeadingVariants) {
   }
   pr_clear_page_count();
   // A heading from a later line keeps what is above it.
-  ASSERT_TRUE(pr_start("", "FIRST", "", "", 1, 1));
+  ASSERT_TRUE(pr_start(std::nullopt, "FIRST", "", "", 1, 1));
   pr_header(8);
   EXPECT_EQ(page_image().row_text(1), std::string(17, ' ') + "FIRST");
   EXPECT_EQ(page_image().row_text(8), std::string(17, ' ') + "FIRST");
@@ -130,7 +130,7 @@ TEST_F(PageControlTest, PageBreaksAndClosingRules) {
   print_to_disk("list.prn");
   ASSERT_TRUE(pr_size(66, 40));
   ASSERT_TRUE(pr_begin());
-  ASSERT_TRUE(pr_start("", "LIST", "", "", 1, 1));  // entries from line 5
+  ASSERT_TRUE(pr_start(std::nullopt, "LIST", "", "", 1, 1));  // entries from line 5
   Entry e("entry");
   for (int i = 5; i < 58; ++i) ASSERT_TRUE(pr_lines(1, &e, kLine));
   ASSERT_EQ(pr_current_line(), 58);
@@ -162,7 +162,7 @@ TEST_F(PageControlTest, PageBreaksAndClosingRules) {
 TEST_F(PageControlTest, NoRuleWhenThePageIsFilledToTheReserve) {
   print_to_disk("full.prn");
   ASSERT_TRUE(pr_size(12, 20));
-  ASSERT_TRUE(pr_start("", "", "", "", 1, 1));  // blank row, blank row, rule: line 4
+  ASSERT_TRUE(pr_start(std::nullopt, "", "", "", 1, 1));  // blank row, blank row, rule: line 4
   Entry e("x");
   for (int i = 4; i < 8; ++i) ASSERT_TRUE(pr_lines(1, &e, kLine));  // 8 + 1 > 12 - 4 would not fit
   ASSERT_EQ(pr_current_line(), 8);
@@ -183,7 +183,7 @@ TEST_F(PageControlTest, EmptyReportSendsNothing) {
   EXPECT_EQ(read_file(dir_ + "empty.prn"), "");
   // Started below line 1 the check does not apply.
   print_to_disk("later.prn");
-  ASSERT_TRUE(pr_start("", "S", "", "", 20, 1));
+  ASSERT_TRUE(pr_start(std::nullopt, "S", "", "", 20, 1));
   EXPECT_TRUE(pr_finish(true));
 }
 
@@ -241,7 +241,7 @@ TEST_F(PageControlTest, NextSheetQuestionBetweenPages) {
   config().set_byte(cfg::kFormsType, 'S');
   ASSERT_TRUE(pr_size(11, 20));
   ASSERT_TRUE(pr_begin());
-  ASSERT_TRUE(pr_start("", "", "", "", 1, 1));
+  ASSERT_TRUE(pr_start(std::nullopt, "", "", "", 1, 1));
   Entry e("x");
   user_->answer({"\"Y\"", "\"Y\"", "\"N\""});
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(pr_lines(3, &e, kLine));  // one block a page
@@ -260,7 +260,7 @@ TEST_F(PageControlTest, NextSheetQuestionBetweenPages) {
   config().set_byte(cfg::kFormsType, 'C');
   user_->waits.clear();
   ASSERT_TRUE(pr_begin());
-  ASSERT_TRUE(pr_start("", "", "", "", 1, 1));
+  ASSERT_TRUE(pr_start(std::nullopt, "", "", "", 1, 1));
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(pr_lines(3, &e, kLine));
   ASSERT_TRUE(pr_finish(true));
   EXPECT_TRUE(user_->waits.empty());

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "console/screen.h"
-#include "print/print_test_fixture.h"
+#include "testing/print_test_fixture.h"
 
 using PageImageTest = PrintTest;
 

@@ -1,21 +1,21 @@
 #include "print/print_destination.h"
 
-#include <vector>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "base/product.h"
 #include "console/form.h"
 #include "console/menu.h"
 #include "console/screen.h"
-#include "frame/menu_tree.h"
 #include "platform/cp437.h"
 #include "platform/device_error.h"
 #include "platform/file.h"
-#include "print/page_image.h"
 #include "platform/printer_port.h"
+#include "print/page_image.h"
 #include "print/screen_sink.h"
 #include "store/record_file.h"
 #include "store/records.h"
@@ -42,6 +42,8 @@ struct Destination {
   int saved_margin = 0;
   bool init_sent = false;
   bool sending_init = false;
+  // The open print file is written as UTF-8 text rather than the printer's bytes.
+  bool utf8 = false;
   // Bytes for the print file not yet written: a report goes out in large writes, at the end of
   // every page at the latest, so a failure is still found on the page it happened on.
   std::vector<std::uint8_t> file_pending;
@@ -61,6 +63,44 @@ bool flush_print_file() {
   bool ok = uwrite(g.file_slot, g.file_pending) == want;
   g.file_pending.clear();
   return ok;
+}
+
+// Adds bytes for the print file; false when a full chunk could not be written.
+bool file_put(std::string_view bytes) {
+  g.file_pending.insert(g.file_pending.end(), bytes.begin(), bytes.end());
+  return g.file_pending.size() < kFileChunk || flush_print_file();
+}
+
+// QLN_PRINT_CHARSET=cp437 keeps the printer's bytes in disk files; anything else gives text.
+bool disk_files_utf8() {
+  const char* setting = std::getenv("QLN_PRINT_CHARSET");
+  if (setting == nullptr) return true;
+  std::string_view value(setting);
+  constexpr std::string_view kBytes = "cp437";
+  if (value.size() != kBytes.size()) return true;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    const char c =
+        value[i] >= 'A' && value[i] <= 'Z' ? static_cast<char>(value[i] - 'A' + 'a') : value[i];
+    if (c != kBytes[i]) return true;
+  }
+  return false;
+}
+
+// How a page cell reads in a text file: a configured line character above 127 as the rule it
+// stands for, every other character as its PC glyph.
+std::string_view text_glyph(std::uint8_t cell) {
+  if (cell >= 0x80 && cell == line_chars.double_line) return "\xE2\x95\x90";  // U+2550
+  if (cell >= 0x80 && cell == line_chars.single_line) return "\xE2\x94\x80";  // U+2500
+  return cp437_utf8(cell);
+}
+
+// A byte sent on its own to a text file: the line feed ends a line (the carriage return is
+// dropped), tab and form feed stay, other control bytes are printer commands and are dropped.
+bool text_put_byte(std::uint8_t b) {
+  if (b == '\n' || b == '\t' || b == '\f')
+    return file_put(std::string_view(reinterpret_cast<const char*>(&b), 1));
+  if (b < 0x20 || b == 0x7F) return true;
+  return file_put(text_glyph(b));
 }
 
 // The text of an edit buffer: up to its first zero byte.
@@ -190,13 +230,59 @@ std::uint8_t page_byte(std::uint8_t cell) {
   return static_cast<std::uint8_t>(cp437_ascii(cell));
 }
 
-bool open_print_file(std::string_view dir, std::string_view name, PrintDestinationKind kind) {
+bool open_print_file(std::string_view dir, std::string_view name) {
   file_set_device_writer(&device_write);
   upushdir(dir);
   g.file_slot = ucreat(name, UF_RDWR);
   upopdir();
-  g.kind = g.file_slot == kNoSlot ? PrintDestinationKind::kPrinter : kind;
+  g.kind =
+      g.file_slot == kNoSlot ? PrintDestinationKind::kPrinter : PrintDestinationKind::kDiskFile;
+  g.utf8 = g.file_slot != kNoSlot && disk_files_utf8();
   return g.file_slot != kNoSlot;
+}
+
+// The last cell of row r to send: the last one that is not blank as `shown`, or the first.
+int last_cell(const PageImage& page, int r, std::uint8_t (*shown)(std::uint8_t)) {
+  int last = page.width - 1;
+  while (last > 0 && shown(page.at(r, last)) == ' ') --last;
+  return last;
+}
+
+std::uint8_t text_cell(std::uint8_t cell) { return cell == 0 ? ' ' : cell; }
+
+// A page into a text file: each row after the margin, its characters as text, a line feed;
+// a blank row is an empty line.
+bool text_page(const PageImage& page) {
+  for (int r = 0; r < page.length; ++r) {
+    std::string line;
+    const int last = last_cell(page, r, &text_cell);
+    if (last > 0 || text_cell(page.at(r, 0)) != ' ') {
+      line.assign(static_cast<std::size_t>(g.margin), ' ');
+      for (int c = 0; c <= last; ++c) line += text_glyph(page.at(r, c));
+    }
+    line += '\n';
+    if (!file_put(line)) return false;
+    if (kbd_break_pressed()) {
+      (void)flush_print_file();
+      return false;
+    }
+  }
+  return flush_print_file();
+}
+
+// A page on the screen: its rows without the binding margin, for the page viewer. False when
+// the user ended the report there.
+bool screen_page(const PageImage& page) {
+  for (int r = 0; r < page.length; ++r) {
+    const int last = last_cell(page, r, &page_byte);
+    std::vector<std::uint8_t> row;
+    for (int c = 0; c <= last; ++c) row.push_back(page_byte(page.at(r, c)));
+    row.push_back('\r');
+    row.push_back('\n');
+    screen_sink_write(row);
+    if (kbd_break_pressed()) return false;
+  }
+  return screen_sink_page_end();
 }
 
 }  // namespace
@@ -209,6 +295,8 @@ void pr_close_file() {
   (void)flush_print_file();
   if (g.file_slot != kNoSlot) uclose(g.file_slot);
   g.file_slot = kNoSlot;
+  g.utf8 = false;
+  if (g.kind == PrintDestinationKind::kScreen) screen_sink_end();
   g.kind = PrintDestinationKind::kPrinter;
 }
 
@@ -301,12 +389,11 @@ void set_print_destination() {
       pr_close_file();
       break;
     case 2:
-      if (pr_disk_dialog())
-        (void)open_print_file(field_text(g.path), g.file_name, PrintDestinationKind::kDiskFile);
+      if (pr_disk_dialog()) (void)open_print_file(field_text(g.path), g.file_name);
       break;
     case 3:
       pr_close_file();
-      (void)open_print_file("", "con", PrintDestinationKind::kScreen);
+      g.kind = PrintDestinationKind::kScreen;
       break;
     default:
       break;
@@ -342,9 +429,13 @@ void pr_reset() {
 
 bool pr_char(int c) {
   const auto b = static_cast<std::uint8_t>(c);
+  if (g.kind == PrintDestinationKind::kScreen) {
+    screen_sink_write(std::span<const std::uint8_t>(&b, 1));
+    return !screen_sink_stopped();
+  }
   if (g.file_slot != kNoSlot) {
-    g.file_pending.push_back(b);
-    return g.file_pending.size() < kFileChunk || flush_print_file();
+    if (g.utf8) return text_put_byte(b);
+    return file_put(std::string_view(reinterpret_cast<const char*>(&b), 1));
   }
   if (!printer_initialised(&printer_send)) return false;
   return printer_send(b);
@@ -359,6 +450,8 @@ bool pr_string(std::string_view s) {
 }
 
 void pr_control(PrinterSlot slot) {
+  // A text file holds the report's characters only.
+  if (g.utf8) return;
   std::string bytes;
   if (control_bytes(slot, &bytes)) (void)pr_string(bytes);
 }
@@ -373,22 +466,35 @@ bool pr_page() {
     return false;
   }
   if (composing) pr_compose_on();
+  // Underline marks hold for this sending only; the screen and text files show none.
+  struct ClearUnderline {
+    ~ClearUnderline() {
+      std::fill(page_image().underline.begin(), page_image().underline.end(), 0);
+    }
+  } clear_underline;
+  if (g.kind == PrintDestinationKind::kScreen) return screen_page(page);
+  if (g.utf8) return text_page(page);
   const bool with_bold = (print_mask & 0x80) == 0;
   bool bold = false;
   bool result = true;
   for (int r = 0; r < page.length; ++r) {
     bool row_ok = true;
+    bool underline = false;
     for (int m = 0; m < g.margin && row_ok; ++m) row_ok = pr_char(' ');
     // The first cell always goes out, so a blank row is the margin and one space.
-    int last = page.width - 1;
-    while (last > 0 && page_byte(page.at(r, last)) == ' ') --last;
+    const int last = last_cell(page, r, &page_byte);
     for (int c = 0; c <= last && row_ok; ++c) {
       if (with_bold && page.bold_at(r, c) != bold) {
         bold = !bold;
         pr_control(bold ? PrinterSlot::kBoldOn : PrinterSlot::kBoldOff);
       }
+      if (page.underline_at(r, c) != underline) {
+        underline = !underline;
+        pr_control(underline ? PrinterSlot::kUnderlineOn : PrinterSlot::kUnderlineOff);
+      }
       row_ok = pr_char(page_byte(page.at(r, c)));
     }
+    if (underline) pr_control(PrinterSlot::kUnderlineOff);
     if (!row_ok) result = false;
     if (!pr_char('\r') || !pr_char('\n') || kbd_break_pressed()) {
       (void)flush_print_file();

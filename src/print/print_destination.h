@@ -25,7 +25,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "frame/config_block.h"
+#include "base/config_block.h"
 
 // Destination
 

@@ -8,10 +8,10 @@
 #include "platform/file.h"
 
 #include "console/screen.h"
-#include "print/page_image.h"
-#include "print/print_test_fixture.h"
 #include "platform/printer_port.h"
+#include "print/page_image.h"
 #include "print/screen_sink.h"
+#include "testing/print_test_fixture.h"
 
 namespace {
 
@@ -77,6 +77,36 @@ TEST_F(PrintDestinationTest, Mask127TransliteratesCharactersAbove127) {
   ASSERT_TRUE(pr_page());
   pr_close_file();
   EXPECT_EQ(read_file(dir_ + "page.prn"), "Muller +-+| Senor ??\r\n");
+}
+
+// A text disk file (the default outside the tests): the line characters above 127 as rules,
+// other characters as their glyphs, LF line ends, no trailing blanks and no printer control
+// of any kind; the margin keeps the printer's columns. QLN_PRINT_CHARSET=cp437 (in any case) keeps
+// the bytes.
+TEST_F(PrintDestinationTest, TextDiskFileHoldsGlyphsAndNoPrinterControl) {
+  set_bind_widths(2, 2, 2);
+  pr_normal_margin();
+  for (const char* charset : {"utf-8", "CP437"}) {
+    SCOPED_TRACE(charset);
+    ::setenv("QLN_PRINT_CHARSET", charset, 1);
+    const std::string name = std::string(charset) + ".prn";
+    print_to_disk(name);
+    line_chars_load();
+    print_mask = 127;  // bold strings would be sent to a printer
+    pr_compressed_on();
+    compose(2, 20, {"\xFC\xFC\xF6| M\x81ller \xAB \xC4"}, {"     ******"});
+    ASSERT_TRUE(pr_page());
+    pr_compressed_off();
+    pr_close_file();
+    const std::string got = read_file(dir_ + name);
+    if (std::string_view(charset) == "utf-8") {
+      EXPECT_EQ(got, "  \u2550\u2550\u2500| M\u00FCller \u00BD \u2500\n\n");
+    } else {
+      EXPECT_EQ(got.substr(0, share_file("HP1.PRN").size()), share_file("HP1.PRN"));
+      EXPECT_NE(got.find("\033(s3B"), std::string::npos);
+      EXPECT_NE(got.find("\r\n"), std::string::npos);
+    }
+  }
 }
 
 TEST_F(PrintDestinationTest, TwoReportsAppendToTheSamePrintFile) {
@@ -273,8 +303,9 @@ TEST_F(PrintDestinationTest, PrinterSettingMeaning) {
 
 // ---- The screen ----
 
-// Pages shown on the screen carry no printer control: escape sequences and control bytes are
-// dropped, so nothing reaches the terminal but text; the end of the job waits for Return.
+// Pages shown on the screen carry no printer control and no binding margin: escape sequences
+// and control bytes are dropped, so nothing reaches the terminal but text; the last screenful
+// waits for Return when the job ends.
 TEST_F(PrintDestinationTest, ScreenDestinationShowsTextOnly) {
   user_->answer({"\"3\""});
   set_print_destination();
@@ -285,36 +316,60 @@ TEST_F(PrintDestinationTest, ScreenDestinationShowsTextOnly) {
   pr_compressed_on();  // the control file's PCL
   compose(3, 20, {"Plain bold", "", "\x1b[2J\x07\x0f\x12tail"}, {"      ****"});
   ASSERT_TRUE(pr_page());
-  user_->answer({"ENTER"});
-  pr_end_job();
-  EXPECT_EQ(user_->waits.back(), " Press <Return>");
-  EXPECT_EQ(console_->row(0), std::string(11, ' ') + "Plain bold");
+  EXPECT_EQ(console_->row(0), "Plain bold");
   EXPECT_EQ(console_->row(1), "");
   // The page's ESC [ 2 J is dropped whole, as are BEL, SI and DC2.
-  EXPECT_EQ(console_->row(2), std::string(11, ' ') + "tail");
+  EXPECT_EQ(console_->row(2), "tail");
   EXPECT_EQ(console_->row(3), "");
-  for (int r = 0; r < 22; ++r) {
-    for (char ch : console_->row(r))
-      EXPECT_TRUE(ch == ' ' || (ch >= 'a' && ch <= 'z') || ch == 'P');
-  }
-  // The next job starts on a clear area; a second wait only when something was shown.
+  user_->answer({"ENTER"});
+  pr_end_job();
+  EXPECT_EQ(user_->waits.size(), 2u);
+  EXPECT_EQ(user_->waits.back(), " Press <Return>");
+  // The next job starts afresh; a job that showed nothing does not wait.
   pr_end_job();
   EXPECT_EQ(user_->waits.size(), 2u);
 }
 
-TEST_F(PrintDestinationTest, ScreenSinkWrapsAndScrollsInTheUpperRows) {
-  std::string text;
-  for (int i = 0; i < 30; ++i) text += "line " + std::to_string(i) + "\r\n";
-  text += std::string(85, 'w') + "\tx\b\bQ";
-  screen_sink_write(std::span<const std::uint8_t>(
-      reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
-  EXPECT_EQ(console_->row(0), "line 10");
-  EXPECT_EQ(console_->row(19), "line 29");
-  EXPECT_EQ(console_->row(20), std::string(80, 'w'));
-  // The tab goes to column 8, the two backspaces back over the x to column 7.
-  EXPECT_EQ(console_->row(21), "wwwww  Qx");
-  EXPECT_EQ(console_->row(22), "");
-  screen_sink_reset();
+// A page is shown a screenful at a time from its top, without its trailing blank rows; PgUp
+// goes back, Left and Right move a wide page sideways by 40 columns, and the last screenful
+// of each page waits when the next page comes or the job ends.
+TEST_F(PrintDestinationTest, ScreenPagerStepsThroughScreenfulsAndSideways) {
+  user_->answer({"\"3\""});
+  set_print_destination();
+  set_bind_widths(11, 11, 11);
+  pr_normal_margin();
+  std::vector<std::string> rows;
+  for (int r = 0; r < 50; ++r) {
+    std::string row = "row " + std::to_string(r);
+    row.resize(120, '.');
+    rows.push_back(row + "end" + std::to_string(r));
+  }
+  compose(60, 130, rows);
+  std::vector<std::string> tops;  // row 0 of the screen at each wait
+  user_->on_answer = [&](std::size_t) { tops.push_back(console_->row(0)); };
+  user_->answer({"RIGHT", "RIGHT", "RIGHT", "LEFT", "ENTER", "PGUP", "PGDN", "ENTER"});
+  ASSERT_TRUE(pr_page());
+  EXPECT_EQ(console_->row(0), "row 44" + std::string(74, '.'));
+  EXPECT_EQ(console_->row(5), "row 49" + std::string(74, '.'));
+  EXPECT_EQ(console_->row(6), "");  // rows 50-59 of the page are blank and not shown
+  ASSERT_EQ(tops.size(), 8u);
+  EXPECT_EQ(tops[0], "row 0" + std::string(75, '.'));
+  EXPECT_EQ(tops[1], std::string(80, '.'));           // columns 40-119
+  EXPECT_EQ(tops[2], std::string(40, '.') + "end0");  // columns 80-129, the right edge
+  EXPECT_EQ(tops[3], tops[2]);                        // no further right
+  EXPECT_EQ(tops[4], tops[1]);
+  EXPECT_EQ(tops[5], "row 22" + std::string(74, '.'));  // the next screenful from its left
+  EXPECT_EQ(tops[6], tops[0]);
+  EXPECT_EQ(tops[7], tops[5]);
+  // The next page first waits on the last screenful of this one; Esc there ends the report.
+  user_->answer({"ESC"});
+  compose(3, 80, {"second page"});
+  EXPECT_FALSE(pr_page());
+  EXPECT_EQ(tops.back(), "row 44" + std::string(74, '.'));
+  EXPECT_FALSE(pr_char('x'));
+  pr_end_job();
+  EXPECT_EQ(user_->answers_left(), 0u);
+  EXPECT_EQ(tops.size(), 9u);
 }
 
 // ---- The menu and the print-to-disk dialogue ----

@@ -1,18 +1,30 @@
-// Print to screen: the bytes a printer would receive, shown teletype-style in the screen's
-// upper 22 rows (the message line and the key line stay as they are), scrolling up as lines
-// arrive. Only text reaches the screen: carriage return, line feed, backspace, tab and form
-// feed move the cursor, printer escape sequences and every other control byte are dropped, so
-// nothing a report sends can act on the terminal or disturb the screen.
+// Print to screen: the page viewer. The bytes a printer would receive are taken in as lines of
+// text; only text is kept: carriage return, line feed, backspace and tab move the position, form
+// feed ends a page, printer escape sequences and every other control byte are dropped, so
+// nothing a report sends can act on the terminal. Configured line characters above 127 show as
+// the rules they stand for.
+//
+// Each page is shown in the screen's upper 22 rows from its top, one screenful at a time, with
+// its trailing blank rows left out. Return (or PgDn) shows the next screenful, PgUp the one
+// before (back into earlier pages of the job), Left and Right move the view sideways by 40
+// columns on a page wider than the screen, and Esc, F2 or Ctrl-C end the report. The last
+// screenful of a page stays until the next page arrives or the job ends, and is then waited on:
+// the last page of a report waits for Return.
 #pragma once
 
 #include <cstdint>
 #include <span>
 
-// Shows the bytes (a job's first byte starts on a cleared area at the top left).
+// Takes bytes of the current job (the job's first byte starts it).
 void screen_sink_write(std::span<const std::uint8_t> bytes);
-// True when the current job has shown something.
+// Ends a page and shows it, waiting on every screenful of the job shown before it. False when
+// the user ended the report (and for the rest of the job).
+[[nodiscard]] bool screen_sink_page_end();
+// True once the user ended the report; nothing more is shown in this job.
+bool screen_sink_stopped();
+// True when the current job has taken something.
 bool screen_sink_used();
-// Ends the job: when something was shown, waits for Return so the user can read the last page.
+// Ends the job: shows what has not been shown and waits on the last screenful.
 void screen_sink_end();
-// Forgets the job without waiting (tests).
+// Forgets the job without waiting (tests, shut-down).
 void screen_sink_reset();

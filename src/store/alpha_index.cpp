@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "store/bytes.h"
+#include "base/bytes.h"
 #include "store/name_dictionary.h"
 #include "store/record_file.h"
 #include "store/sort_engine.h"

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "base/config_block.h"
+#include "console/field_format.h"
 #include "console/menu.h"
 #include "console/mouse.h"
 #include "console/screen.h"
-#include "frame/config_block.h"
 #include "store/alpha_index.h"
-#include "values/field_format.h"
 
 namespace {
 

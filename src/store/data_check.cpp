@@ -6,8 +6,8 @@
 #include <map>
 #include <set>
 
-#include "console/format.h"
-#include "store/bytes.h"
+#include "base/bytes.h"
+#include "base/format.h"
 #include "store/records.h"
 
 namespace {

@@ -32,7 +32,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/keys.h"
+#include "base/keys.h"
 #include "store/record_file.h"
 #include "store/records.h"
 
@@ -89,6 +89,8 @@ struct NameBuffer {
 NameBuffer& name_current();
 // The current buffer's text, left and right links.
 [[nodiscard]] std::string name_current_text();
+// Puts `text`, cut to 16 characters, into the current buffer (not written).
+void name_set_current_text(std::string_view text);
 [[nodiscard]] RecordNumber name_current_left();
 [[nodiscard]] RecordNumber name_current_right();
 
@@ -106,6 +108,10 @@ NameBuffer& name_current();
 // cleared at the start of each.
 extern bool name_error;
 
+// Reports damage of the name tree that the record layer cannot see (a loop, a link beyond the
+// end of the file) at record `at`, in the record layer's error form, and sets name_error.
+void name_damaged(RecordNumber at, std::string_view operation);
+
 // Searches the tree from the root; the record number whose text compares equal, or 0. The
 // current buffer then holds the last record visited: the would-be parent when the text is not
 // there. A read failure, or a walk of more steps than the file has records (a cycle in damaged
@@ -117,30 +123,6 @@ extern bool name_error;
 // use." when name2.dat is full). A text found with other capitals keeps the stored ones: only
 // name_enter rewrites them. No screen is involved.
 [[nodiscard]] RecordNumber name_add(std::string_view text);
-
-// The spelling check of a new text: given the text typed into a name field of `field_width`
-// columns, returns the text the user typed again to confirm it (empty to give the name up), and
-// the key that ended that input through *key.
-using NameVerifier = std::string (*)(std::string_view typed, int field_width, KeyCode* key);
-// The verifier of the program: "Please verify name spelling: " on the message line and an empty
-// field at column 29, 16 characters wide when the name field is wider than 15 columns, else as
-// wide as the name field. The message line stays shown: name_enter clears it.
-std::string name_verify_on_screen(std::string_view typed, int field_width, KeyCode* key);
-// The verifier name_enter uses (name_verify_on_screen unless a test set another); returns the
-// previous one.
-NameVerifier name_set_verifier(NameVerifier verifier);
-
-// The record number for the text typed into a name field at (row, col) of `width` columns,
-// adding a record when needed; 0 when the field ends up empty or after a failure. `field` is the
-// field's text buffer (NUL-terminated within its size): on return it holds the text the number
-// stands for (the corrected spelling, or nothing). A text that is not in the dictionary is
-// confirmed through the verifier unless the configuration turns verification off; a
-// confirmation that differs is searched again, an empty one gives the name up. A text found
-// with other capitals rewrites the stored record: the spelling last typed wins for everyone who
-// uses it. The key that ended a verification input is written to *key (untouched when none was
-// asked).
-[[nodiscard]] RecordNumber name_enter(std::span<char> field, int row, int col, int width,
-                                      KeyCode* key);
 
 // ---- Display lines ----
 
@@ -204,37 +186,7 @@ void name_slots_off();
 // that word, or the first free one (nullptr when all 24 are taken: the field shows empty); with
 // the cache off the first slot, read again from name2.dat.
 [[nodiscard]] NameSlot* name_slot_for(const void* word);
+// Loads the slot for the word at `word` with its text from name2.dat.
+void name_slot_load(NameSlot& slot, const void* word);
 // The slots themselves (tests).
 std::span<NameSlot, kNameSlots> name_slots();
-
-// ---- Field kinds ----
-// The display routines of the forms engine's field kinds 2, 14 and 15, called with the cursor at
-// the field and its attribute selected.
-
-// Kind 2: `value` is the address of a 16-bit little-endian name number inside a record; shows its
-// text (through the cache) in `width` columns.
-void name_field_display(const void* value, int width);
-// Kind 14: `value` is an IndividualBuffer; shows person_name in `width` columns.
-void person_name_field_display(const void* value, int width);
-// Kind 15: `value` is the address of an event's 12 bytes inside a record; shows place_text.
-void place_field_display(const void* value, int width);
-
-// The name editors a screen installs as the edit routine of kind 2 (form_set_name_editor), both
-// working on the field's cache slot; a field without a slot is passed over as if Return had been
-// pressed. Each returns the KeyCode that ended the editing.
-//
-// Record screens (individual, marriage): the text is edited (16 characters, or one more than a
-// field of 15 columns or fewer); the quit key puts the stored text back; a changed text becomes
-// the field's number through name_enter, with the spelling check for a new text.
-KeyCode name_field_edit(void* value, int width);
-// Search and focus forms, where a name must already be in the dictionary: an empty text gives
-// number 0, an unchanged one keeps the number, and a text that is not found is refused with
-// "\aCould not find the name: %s", blanked and edited again.
-KeyCode name_field_find_edit(void* value, int width);
-
-// ---- Start-up ----
-
-// Registers the display routines of kinds 2, 14 and 15 in the forms engine's field-type table
-// (kind 2 with the engine's name hook as its edit routine) and the dictionary's look-up for the
-// line editor's look-up key and ditto copies. Call after forms_register_builtin_types.
-void name_register_field_types();

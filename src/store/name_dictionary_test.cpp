@@ -1,4 +1,4 @@
-#include "store/name_dictionary.h"
+#include "store/name_dictionary_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "base/config_block.h"
 #include "console/field_types.h"
 #include "console/form.h"
 #include "console/form_hooks.h"
 #include "console/screen.h"
-#include "frame/config_block.h"
 #include "platform/device_error.h"
 #include "platform/file.h"
 #include "testing/scripted_console.h"

@@ -1,6 +1,6 @@
 #include "store/patron_file.h"
 
-#include "store/bytes.h"
+#include "base/bytes.h"
 #include "store/records.h"
 #include "store/title_file.h"
 

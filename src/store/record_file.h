@@ -55,6 +55,7 @@ struct RecordFile {
   std::int32_t record_count = 0;  // highest record number ever written
   std::int32_t free_head = 0;     // first record of the free chain, 0 when empty
   bool header_dirty = false;      // the slot's counts differ from the header on disk
+  bool chain_checked = false;     // the free chain has been walked and found sound
 };
 
 // Messages
@@ -66,6 +67,23 @@ using RecordMessageSink = void (*)(std::string_view line);
 RecordMessageSink ufile_set_message_sink(RecordMessageSink sink);
 // Shows a line through the sink (the record store's own messages use it too).
 void ufile_message(std::string_view line);
+
+// What the store says to the user besides failures: a notice that waits for Return, a progress
+// line that stays up, the clearing of that line, and a look at the Break key. A console installs
+// them (console/store_console.h); left unset, notices go to the message sink, progress is not
+// shown and Break is never seen.
+struct StoreConsole {
+  void (*notice)(std::string_view line) = nullptr;
+  void (*progress)(std::string_view line) = nullptr;
+  void (*clear)() = nullptr;
+  bool (*break_pressed)() = nullptr;
+};
+// Installs the console (all unset: none); returns the previous one.
+StoreConsole ufile_set_console(StoreConsole console);
+void ufile_notice(std::string_view line);
+void ufile_progress(std::string_view line);
+void ufile_progress_clear();
+[[nodiscard]] bool ufile_break_pressed();
 
 // Slots and the directory prefix
 
@@ -139,6 +157,10 @@ using FreeRecordCheck = bool (*)(std::span<const std::uint8_t> record);
 // or whose head record fails `check`, is abandoned with "Deleted records lost" and the new record
 // goes to the end.
 [[nodiscard]] std::uint32_t uballoc(int slot, FreeRecordCheck check = nullptr);
+
+// The journal's side: reads the header of every open slot of host path `path` again (after
+// the journal put the file back as it was).
+void ufile_reload_header(std::string_view path);
 
 // Inspection
 

@@ -25,7 +25,7 @@
 #include <string>
 #include <string_view>
 
-#include "store/bytes.h"
+#include "base/bytes.h"
 #include "store/record_file.h"
 
 // The raw 3 bytes of a packed date (or of an ordinance status word).
@@ -334,6 +334,12 @@ class ScopedDeletedCheckOff {
 [[nodiscard]] bool indiv_open(bool quiet);
 [[nodiscard]] bool marr_open(bool quiet);
 
+// The number of individuals (marriages) on the data disk, with the data files closed first;
+// 0 when the file cannot be opened or holds none, with the notice "There are no individuals on
+// this data disk." ("... marriages ..."). Reports call them before they start.
+std::uint32_t count_individuals();
+std::uint32_t count_marriages();
+
 // Reads record n into the buffer and sets its number to n; false (number 0, bytes undefined)
 // after the failure has been shown, also for a deleted record while deleted_check is on.
 [[nodiscard]] bool indiv_read(IndividualBuffer& buffer, RecordNumber n);
@@ -356,6 +362,34 @@ class ScopedDeletedCheckOff {
 // Unlinking it from its relatives is the caller's job.
 [[nodiscard]] bool indiv_delete(RecordNumber n);
 [[nodiscard]] bool marr_delete(RecordNumber n);
+
+// A record reserved by indiv_alloc or marr_alloc for a screen that may still be left without
+// storing it: on every way out that does not keep() it (a quit, a failed write, end of input, a
+// hang-up, an Abort unwinding through it) the record goes back on its file's free chain.
+class RecordReservation {
+ public:
+  enum class Kind { kIndividual, kMarriage };
+  RecordReservation(Kind kind, RecordNumber n)
+      : individual_(kind == Kind::kIndividual), number_(n) {}
+  ~RecordReservation() { release(); }
+  RecordReservation(const RecordReservation&) = delete;
+  RecordReservation& operator=(const RecordReservation&) = delete;
+
+  // Holds record n from now on (after releasing one held before).
+  void hold(RecordNumber n) {
+    release();
+    number_ = n;
+  }
+  // The record is stored (or given back by its owner): nothing to release.
+  void keep() { number_ = kNoRecord; }
+  // Gives the record back now.
+  void release();
+  [[nodiscard]] RecordNumber number() const { return number_; }
+
+ private:
+  bool individual_;
+  RecordNumber number_;
+};
 
 // Creating a data set
 

@@ -6,9 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "console/format.h"
-#include "console/menu.h"
-#include "console/screen.h"
+#include "base/format.h"
 #include "store/heap_sort.h"
 #include "store/record_file.h"
 
@@ -104,9 +102,9 @@ bool SortEngine::run(std::size_t block_size) {
   block_size = std::min<std::size_t>(block_size, std::numeric_limits<std::uint32_t>::max());
   block_ = memory_obtain(block_size);
   if (!block_ || block_.size <= kSortMinBlock) return false;
-  msg_clear();
+  ufile_progress_clear();
   if (!memory_suffices()) {
-    msg_wait("Not enough memory to perform sort.");
+    ufile_notice("Not enough memory to perform sort.");
     return false;
   }
   return input_runs();
@@ -131,15 +129,15 @@ bool SortEngine::input_runs() {
         ++accepted_;
       }
       if (index % kPollEvery == 0) {
-        if (kbd_break_pressed()) return false;
+        if (ufile_break_pressed()) return false;
         if (!quiet_) {
-          msg_show(accepted_ == 0 ? std::string("Inputting records for sort...")
-                                  : str_printf("Inputting records for sort... %lu",
-                                               static_cast<unsigned long>(accepted_)));
+          ufile_progress(accepted_ == 0 ? std::string("Inputting records for sort...")
+                                        : str_printf("Inputting records for sort... %lu",
+                                                     static_cast<unsigned long>(accepted_)));
         }
       }
     }
-    if (!quiet_) msg_show(str_printf("Sorting %ld records...", static_cast<long>(accepted_)));
+    if (!quiet_) ufile_progress(str_printf("Sorting %ld records...", static_cast<long>(accepted_)));
     // Only the offsets move; equal records keep their input order.
     std::uint8_t* base = block_.bytes();
     std::stable_sort(offsets, offsets + n, [this, base](std::uint32_t a, std::uint32_t b) {
@@ -158,7 +156,7 @@ bool SortEngine::write_run(const std::uint32_t* offsets, std::size_t n) {
     merge_slot_ = ucreat(kMergeFileName, UF_RDWR);
     upopdir();
     if (merge_slot_ == kNoSlot) {
-      msg_clear();
+      ufile_progress_clear();
       return false;
     }
     merge_made_ = true;
@@ -194,9 +192,10 @@ bool SortEngine::write_run(const std::uint32_t* offsets, std::size_t n) {
 bool SortEngine::poll_output() {
   ++put_out_;
   if (put_out_ % kPollEvery != 0) return true;
-  if (kbd_break_pressed()) return false;
+  if (ufile_break_pressed()) return false;
   if (!quiet_) {
-    msg_show(str_printf("Outputting sorted records... %lu", static_cast<unsigned long>(put_out_)));
+    ufile_progress(
+        str_printf("Outputting sorted records... %lu", static_cast<unsigned long>(put_out_)));
   }
   return true;
 }
@@ -205,12 +204,12 @@ bool SortEngine::output_memory(std::size_t n) {
   const auto* offsets = block_.words.get();
   for (std::size_t k = 0; k < n; ++k) {
     if (!output_(at(offsets[k]))) {
-      msg_clear();
+      ufile_progress_clear();
       return false;
     }
     if (!poll_output()) return false;
   }
-  msg_clear();
+  ufile_progress_clear();
   return true;
 }
 
@@ -272,7 +271,7 @@ bool SortEngine::merge() {
 }
 
 void SortEngine::fail_with(std::string_view text) {
-  msg_wait(text);
+  ufile_notice(text);
   cleanup();
 }
 
@@ -288,7 +287,7 @@ void SortEngine::cleanup() {
     (void)uunlink(kMergeFileName);
     upopdir();
   }
-  msg_clear();
+  ufile_progress_clear();
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 #include <array>
 #include <cstdint>
 
-#include "console/format.h"
-#include "store/bytes.h"
+#include "base/bytes.h"
+#include "base/format.h"
 #include "store/record_file.h"
 #include "store/records.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "store/bytes.h"
+#include "base/bytes.h"
 #include "store/patron_file.h"
 #include "store/records.h"
 #include "testing/store_dir.h"

@@ -2,12 +2,12 @@
 
 #include <string_view>
 
+#include "base/bytes.h"
+#include "base/config_block.h"
+#include "base/keys.h"
 #include "console/form.h"
-#include "console/keys.h"
 #include "console/menu.h"
 #include "console/screen.h"
-#include "frame/config_block.h"
-#include "store/bytes.h"
 #include "store/patron_file.h"
 #include "store/record_file.h"
 #include "store/records.h"

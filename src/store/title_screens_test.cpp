@@ -8,18 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "base/bytes.h"
+#include "base/config_block.h"
+#include "console/field_format.h"
 #include "console/field_types.h"
 #include "console/screen.h"
-#include "frame/config_block.h"
 #include "platform/device_error.h"
-#include "store/bytes.h"
 #include "store/patron_file.h"
 #include "store/records.h"
 #include "store/title_file.h"
 #include "testing/scripted_console.h"
 #include "testing/store_dir.h"
 #include "testing/test_support.h"
-#include "values/field_format.h"
 
 namespace {
 

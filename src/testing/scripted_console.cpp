@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "base/config_block.h"
 #include "console/menu.h"
 #include "console/mouse.h"
 #include "console/screen.h"
-#include "frame/config_block.h"
+#include "console/store_console.h"
 #include "platform/headless_host.h"
 
 namespace {
@@ -21,10 +22,12 @@ ScriptedConsole::ScriptedConsole(int screen_mode) {
   config().set_byte(cfg::kScreenMode, static_cast<std::uint8_t>(screen_mode));
   msg_set(22, attr_bold);
   scr_open();
+  store_console_install();
   mouse_init();
 }
 
 ScriptedConsole::~ScriptedConsole() {
+  ufile_set_console({});
   host_set(nullptr);
   delete g_host;
   g_host = nullptr;

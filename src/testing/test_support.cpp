@@ -10,14 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "sample/sample_data.h"
 #include "store/record_file.h"
 #include "store/records.h"
-#include "store/sample_data.h"
 
 std::string test_source_dir() { return QLN_SOURCE_DIR; }
 std::string test_binary_dir() { return QLN_BINARY_DIR; }
 
 namespace {
+
+// Print files in the printer's bytes unless a test asks for text (see the header).
+const bool kPrinterBytes = [] { return ::setenv("QLN_PRINT_CHARSET", "cp437", 0) == 0; }();
 
 std::vector<std::string>& temp_dirs() {
   static std::vector<std::string> dirs;
@@ -49,7 +52,7 @@ std::string test_golden_path(const std::string& name) {
   return test_source_dir() + "/tests/e2e/testdata/" + name;
 }
 
-void test_expect_golden(const std::string& got, const std::string& name) {
+void expect_test_golden(const std::string& got, const std::string& name) {
   const std::string golden = test_golden_path(name);
   const char* update = std::getenv("QLN_UPDATE_GOLDEN");
   if (update != nullptr && std::string(update) == "1") {
@@ -57,7 +60,7 @@ void test_expect_golden(const std::string& got, const std::string& name) {
     return;
   }
   ASSERT_TRUE(std::filesystem::exists(golden)) << golden << " is missing";
-  EXPECT_TRUE(got == test_file_bytes(golden)) << name << " differs from its golden file:\n" << got;
+  EXPECT_TRUE(got == test_file_bytes(golden)) << name << " differs from its golden file";
 }
 
 std::string test_sample_data_dir(std::uint32_t people, std::uint64_t seed) {

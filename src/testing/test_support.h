@@ -1,4 +1,9 @@
 // Helpers linked only by tests: paths of the source and build trees, scratch directories.
+//
+// Every test program that links these helpers writes print-to-disk files in the printer's
+// bytes (QLN_PRINT_CHARSET=cp437 is set at start unless the environment already names a
+// character set), so golden files hold the exact bytes a printer gets. A test of the UTF-8 text
+// form sets QLN_PRINT_CHARSET=utf-8 itself.
 #pragma once
 
 #include <cstdint>
@@ -14,11 +19,11 @@ std::string test_make_temp_dir();
 // The whole contents of a file ("" when it cannot be read).
 std::string test_file_bytes(const std::string& path);
 
+// Compares printed output with tests/e2e/testdata/<name>, or writes that golden file when the
+// environment has QLN_UPDATE_GOLDEN=1 (review the difference before committing it).
+void expect_test_golden(const std::string& got, const std::string& name);
 // The golden file tests/e2e/testdata/<name> of the source tree.
 std::string test_golden_path(const std::string& name);
-// Compares `got` with the golden file `name`, or writes the golden file when the environment
-// holds QLN_UPDATE_GOLDEN=1 (after an intended change, to be reviewed before it is committed).
-void test_expect_golden(const std::string& got, const std::string& name);
 
 // Makes a fresh directory the record layer's data directory and fills it with a generated data
 // set of `people` individuals; the data files are closed on return. Returns the directory.

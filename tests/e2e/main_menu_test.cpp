@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "frame/config_block.h"
+#include "base/config_block.h"
 #include "testing/program_session.h"
 
 namespace {

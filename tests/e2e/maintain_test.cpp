@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "store/bytes.h"
+#include "base/bytes.h"
+#include "sample/sample_data.h"
 #include "store/data_check.h"
 #include "store/record_file.h"
 #include "store/records.h"
-#include "store/sample_data.h"
 #include "testing/data_set_files.h"
 #include "testing/program_session.h"
 #include "testing/test_support.h"

@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "frame/config_block.h"
+#include "base/config_block.h"
+#include "sample/sample_data.h"
 #include "store/record_file.h"
 #include "store/records.h"
-#include "store/sample_data.h"
 #include "testing/data_set_files.h"
 #include "testing/program_session.h"
 #include "testing/test_support.h"
@@ -121,7 +121,7 @@ TEST_F(PedigreeSession, WalksToFatherMotherSpouseAndChildFromTheConfiguredRin) {
     EXPECT_EQ(from(s.row(11 + static_cast<int>(i)), 0),
               (i < 9 ? " " : "") + std::to_string(i + 1) + "-" + shown_name(d, kids[i]));
   }
-  test_expect_golden(s.screen(), "pedigree_start.txt");
+  expect_test_golden(s.screen(), "pedigree_start.txt");
 
   struct Move {
     const char* keys;
@@ -217,10 +217,10 @@ TEST_F(PedigreeSession, InformationScreensFromTheKeysAndFromTheMouse) {
   s.keys("\"I\"");
   EXPECT_EQ(s.row(22), "Select:  Individual    Marriage");
   s.keys("\"I\"");
-  test_expect_golden(s.screen(), "pedigree_individual_info.txt");
+  expect_test_golden(s.screen(), "pedigree_individual_info.txt");
   // Info-marriage: the family of the marriage shown.
   s.keys("\"I\"");
-  test_expect_golden(s.screen(), "pedigree_family_info.txt");
+  expect_test_golden(s.screen(), "pedigree_family_info.txt");
   // X: back to the pedigree screen with the husband.
   s.keys("\"X\"");
   EXPECT_TRUE(has(s.row(2), shown_name(d, p)));

@@ -12,16 +12,23 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "sample/sample_data.h"
 #include "store/record_file.h"
 #include "store/records.h"
-#include "store/sample_data.h"
 #include "store/title_file.h"
 #include "testing/program_session.h"
 #include "testing/test_support.h"
 
 namespace {
+
+std::string read_file(const std::string& path) { return test_file_bytes(path); }
+void expect_golden(const std::string& got, const std::string& name) {
+  expect_test_golden(got, name);
+}
 
 // The Sorted Lists menu from the main menu, and the keys that pick each list.
 constexpr const char* kSortedListsMenu = "\"6\" \"4\"";
@@ -65,7 +72,7 @@ class SortedListsProgram : public ::testing::Test {
     ASSERT_NE(s.screen().find("FORMS AND REPORTS"), std::string::npos);
   }
 
-  std::string print_file() const { return test_file_bytes(dir_ + "/print.dat"); }
+  std::string print_file() const { return read_file(dir_ + "/print.dat"); }
 
   std::string dir_;
   std::string printer_;
@@ -80,8 +87,68 @@ TEST_F(SortedListsProgram, EachListToDiskMatchesItsGoldenFile) {
     s.keys("\"4\"");
     s.keys(c.keys);
     EXPECT_NE(s.screen().find("SORTED LISTS MENU"), std::string::npos) << s.screen();
-    test_expect_golden(print_file(), c.golden);
+    expect_golden(print_file(), c.golden);
   }
+}
+
+// A new data set has an empty report title; its lists still carry the date and the page
+// numbers, below a blank title row: the page is the titled one with the title row blank.
+TEST_F(SortedListsProgram, EmptyReportTitleKeepsTheDateAndPageLine) {
+  uinit(kRecordSlots);
+  usetdir(dir_ + "/");
+  TitleBytes title;
+  ASSERT_TRUE(title_read(title));
+  TitleRecord record = title_decode(title);
+  record.report_title.clear();
+  title_encode(record, title);
+  ASSERT_TRUE(title_write(title));
+  data_close_all();
+  ucloseall();
+  ProgramSession s({"qln"}, dir_);
+  print_to_disk(s);
+  s.keys("\"4\" \"3\"");  // the name list, four pages
+  const std::string got = print_file();
+  expect_golden(got, "sorted_list_name_untitled.prn");
+  std::string titled = read_file(test_source_dir() + "/tests/e2e/testdata/sorted_list_name.prn");
+  const std::string title_row = std::string(41, ' ') + "THE SAMPLE FAMILIES\r\n";
+  std::size_t at = 0;
+  int pages = 0;
+  while ((at = titled.find(title_row, at)) != std::string::npos) {
+    titled.replace(at, title_row.size(), std::string(12, ' ') + "\r\n");
+    ++pages;
+  }
+  EXPECT_EQ(pages, 4);
+  EXPECT_TRUE(got == titled);
+  EXPECT_NE(got.find("Page 4"), std::string::npos);
+}
+
+// By default a disk file is UTF-8 text with LF line ends: the configured line characters as
+// the rules they stand for, no trailing blanks, no printer control. It is the printer's file,
+// character for character, in the columns the printer would use.
+TEST_F(SortedListsProgram, DiskFileIsUtf8TextByDefault) {
+  ::unsetenv("QLN_PRINT_CHARSET");
+  ProgramSession s({"qln"}, dir_);
+  print_to_disk(s);
+  s.keys("\"4\" \"3\"");
+  const std::string got = print_file();
+  expect_golden(got, "sorted_list_name.txt");
+  // The same list from the printer's bytes, converted here.
+  std::string expected;
+  for (char c : read_file(test_source_dir() + "/tests/e2e/testdata/sorted_list_name.prn")) {
+    if (c == '\r') continue;
+    if (c == '\n') {
+      while (!expected.empty() && expected.back() == ' ') expected.pop_back();
+    }
+    if (c == '\xFC') {
+      expected += "\u2550";
+    } else if (c == '\xF6') {
+      expected += "\u2500";
+    } else {
+      ASSERT_TRUE(c == '\n' || (c >= ' ' && c <= '~')) << static_cast<int>(c);
+      expected += c;
+    }
+  }
+  EXPECT_TRUE(got == expected);
 }
 
 TEST_F(SortedListsProgram, TwoListsInARowAppendToTheDiskFile) {
@@ -90,23 +157,74 @@ TEST_F(SortedListsProgram, TwoListsInARowAppendToTheDiskFile) {
   s.keys("\"4\"");
   s.keys(kLists[1].keys);  // MRIN
   s.keys(kLists[4].keys);  // ID number
-  const std::string mrin = test_file_bytes(test_golden_path(kLists[1].golden));
-  const std::string id = test_file_bytes(test_golden_path(kLists[4].golden));
+  const std::string mrin = read_file(test_source_dir() + "/tests/e2e/testdata/" + kLists[1].golden);
+  const std::string id = read_file(test_source_dir() + "/tests/e2e/testdata/" + kLists[4].golden);
   ASSERT_FALSE(mrin.empty());
   EXPECT_TRUE(print_file() == mrin + id);
 }
 
-TEST_F(SortedListsProgram, ScreenShowsThePagesAndWaits) {
+// The rows of a golden page as the screen shows them: without the binding margin and the
+// carriage returns, the configured rules (0xFC, 0xF6) as the screen's double and single rules.
+std::vector<std::string> golden_screen_rows(const std::string& name) {
+  std::vector<std::string> rows;
+  std::istringstream in(read_file(test_source_dir() + "/tests/e2e/testdata/" + name));
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    line = line.size() > 11 ? line.substr(11) : "";
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    std::string shown;
+    for (char c : line) {
+      if (c == '\xFC') {
+        shown += "\u2550";
+      } else if (c == '\xF6') {
+        shown += "\u2500";
+      } else {
+        shown += c;
+      }
+    }
+    rows.push_back(shown);
+  }
+  return rows;
+}
+
+// The screen destination shows each page a screenful at a time from its top (Return or PgDn
+// on, PgUp back); Esc ends the report; the last page waits for Return.
+TEST_F(SortedListsProgram, ScreenShowsOneScreenfulAtATime) {
+  const std::vector<std::string> rin = golden_screen_rows("sorted_list_rin.prn");
+  ASSERT_EQ(rin.size(), 264u);
   ProgramSession s({"qln"}, dir_);
   s.keys("ENTER \"6\" \"1\" \"3\"");
-  s.keys("\"4\" \"2\" ENTER");  // MRIN list from the first record
-  // The pages scrolled past; the end of the last one, its closing double rule (code 0xFC of
-  // the configuration), stays while the job waits for Return.
-  const std::string screen = s.screen();
-  EXPECT_NE(screen.find("\u207F\u207F\u207F\u207F\u207F\u207F\u207F\u207F"), std::string::npos)
-      << screen;
-  EXPECT_EQ(screen.find("SORTED LISTS MENU"), std::string::npos) << screen;
-  EXPECT_EQ(s.row(22), " Press <Return>");
+  s.keys("\"4\" \"1\" ENTER");  // the RIN list, four pages
+  auto expect_rows = [&](const std::vector<std::string>& page, std::size_t first) {
+    for (int r = 0; r < 22; ++r) {
+      const std::size_t i = first + static_cast<std::size_t>(r);
+      EXPECT_EQ(s.row(r), i < page.size() ? page[i] : "") << "screen row " << r;
+    }
+    EXPECT_EQ(s.row(22), " Press <Return>");
+  };
+  expect_rows(rin, 0);
+  EXPECT_NE(s.row(1).find("THE SAMPLE FAMILIES"), std::string::npos);
+  s.keys("ENTER");
+  expect_rows(rin, 22);
+  s.keys("PGUP");
+  expect_rows(rin, 0);
+  s.keys("PGDN PGDN");
+  expect_rows(rin, 44);  // the last screenful of page 1
+  s.keys("ENTER");
+  expect_rows(rin, 66);  // page 2 from its top
+  EXPECT_NE(s.row(4).find("Page 2"), std::string::npos);
+  s.keys("ESC");
+  EXPECT_NE(s.screen().find("SORTED LISTS MENU"), std::string::npos) << s.screen();
+  // A one-page list: its last screenful, down to the closing double rule, waits for Return.
+  const std::vector<std::string> id = golden_screen_rows("sorted_list_id.prn");
+  std::size_t rule = id.size();
+  while (rule > 0 && id[rule - 1].empty()) --rule;
+  ASSERT_TRUE(rule > 22 && rule <= 44);
+  ASSERT_EQ(id[rule - 1].substr(0, 6), "\u2550\u2550");
+  s.keys("\"5\"");
+  expect_rows(id, 0);
+  s.keys("ENTER");
+  expect_rows(id, 22);
   s.keys("ENTER");
   EXPECT_NE(s.screen().find("SORTED LISTS MENU"), std::string::npos) << s.screen();
 }

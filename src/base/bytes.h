@@ -1,0 +1,73 @@
+// Byte coding for the data files: every stored number is little-endian and many are unaligned,
+// every stored text is fixed-width, zero-padded and not terminated when it fills its field.
+// Records are byte arrays read and written only through these helpers, never by casting.
+// REQUIRES for every helper: the field lies inside `bytes`.
+#pragma once
+
+#include <cassert>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+// The `size` bytes of a stored field at `field` (a forms engine value), for the helpers below.
+inline std::span<const std::uint8_t> bytes_at(const void* field, std::size_t size) {
+  return {static_cast<const std::uint8_t*>(field), size};
+}
+inline std::span<std::uint8_t> bytes_at(void* field, std::size_t size) {
+  return {static_cast<std::uint8_t*>(field), size};
+}
+
+inline std::uint16_t get_u16le(std::span<const std::uint8_t> bytes, std::size_t offset) {
+  assert(offset + 2 <= bytes.size());
+  return static_cast<std::uint16_t>(bytes[offset] | (bytes[offset + 1] << 8));
+}
+
+inline void put_u16le(std::span<std::uint8_t> bytes, std::size_t offset, std::uint16_t v) {
+  assert(offset + 2 <= bytes.size());
+  bytes[offset] = static_cast<std::uint8_t>(v & 0xFF);
+  bytes[offset + 1] = static_cast<std::uint8_t>(v >> 8);
+}
+
+inline std::uint32_t get_u32le(std::span<const std::uint8_t> bytes, std::size_t offset) {
+  assert(offset + 4 <= bytes.size());
+  return static_cast<std::uint32_t>(bytes[offset]) |
+         (static_cast<std::uint32_t>(bytes[offset + 1]) << 8) |
+         (static_cast<std::uint32_t>(bytes[offset + 2]) << 16) |
+         (static_cast<std::uint32_t>(bytes[offset + 3]) << 24);
+}
+
+inline void put_u32le(std::span<std::uint8_t> bytes, std::size_t offset, std::uint32_t v) {
+  assert(offset + 4 <= bytes.size());
+  for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+// Signed 32-bit values are stored as their two's-complement bit pattern.
+inline std::int32_t get_i32le(std::span<const std::uint8_t> bytes, std::size_t offset) {
+  return static_cast<std::int32_t>(get_u32le(bytes, offset));
+}
+
+inline void put_i32le(std::span<std::uint8_t> bytes, std::size_t offset, std::int32_t v) {
+  put_u32le(bytes, offset, static_cast<std::uint32_t>(v));
+}
+
+// The text of a fixed field: up to its first NUL byte or its full width.
+inline std::string get_text(std::span<const std::uint8_t> bytes, std::size_t offset,
+                            std::size_t width) {
+  assert(offset + width <= bytes.size());
+  std::string out;
+  for (std::size_t i = 0; i < width && bytes[offset + i] != 0; ++i) {
+    out.push_back(static_cast<char>(bytes[offset + i]));
+  }
+  return out;
+}
+
+// Stores text into a fixed field: cut to the width, the rest zero (no terminator when full).
+inline void put_text(std::span<std::uint8_t> bytes, std::size_t offset, std::size_t width,
+                     std::string_view text) {
+  assert(offset + width <= bytes.size());
+  for (std::size_t i = 0; i < width; ++i) {
+    bytes[offset + i] = i < text.size() ? static_cast<std::uint8_t>(text[i]) : 0;
+  }
+}
