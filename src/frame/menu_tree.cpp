@@ -17,6 +17,7 @@
 #include "maintain/delete_records.h"
 #include "maintain/family_structure.h"
 #include "maintain/record_screens.h"
+#include "pedigree/pedigree_browser.h"
 #include "print/print_destination.h"
 #include "store/create_data_screen.h"
 #include "store/record_file.h"
@@ -200,7 +201,7 @@ constexpr MenuEntry kMainMenu[] = {
     {.title = "Data Entry", .handler = &data_entry_menu},
     {.title = "Modify Data", .handler = &modify_data_menu},
     {.title = "Delete Data", .handler = &delete_data_menu},
-    {.title = "Pedigree Search", .handler = &feature_not_available},
+    {.title = "Pedigree Search", .handler = &pedigree_browser},
     {.title = "Notes", .handler = &feature_not_available},
     {.title = "Print Forms and Reports", .handler = &forms_reports_menu},
     {.title = "Facts and Fun", .handler = &facts_fun_menu},

@@ -552,6 +552,36 @@ bool ubwrite(int slot, std::span<const std::uint8_t> buf, RecordNumber n) {
   return true;
 }
 
+bool ubwrite_many(int slot, std::span<const std::uint8_t> buf, RecordNumber first) {
+  g_op = "ubwrite";
+  RecordFile* s = slot_of(slot);
+  if (s == nullptr || !valid_record(*s, first, true)) return false;
+  const std::size_t size = static_cast<std::size_t>(s->record_size);
+  assert(size > 0 && buf.size() % size == 0);
+  if (size == 0 || buf.size() % size != 0) return false;
+  const std::int64_t last =
+      static_cast<std::int64_t>(first) + static_cast<std::int64_t>(buf.size() / size) - 1;
+  if (last > kMaxRecords) {
+    show_failure("Bad record number (" + std::to_string(last) + ")");
+    return false;
+  }
+  if (buf.empty()) return true;
+  if (useek(slot, static_cast<std::int32_t>(record_offset(*s, first)), 0) < 0) return false;
+  if (uwrite(slot, buf) != static_cast<std::int64_t>(buf.size())) {
+    show_failure("Disk may be full");
+    return false;
+  }
+  if (last > s->record_count) {
+    const std::int32_t before = s->record_count;
+    s->record_count = static_cast<std::int32_t>(last);
+    if (!header_through(*s, "ubwrite")) {
+      s->record_count = before;
+      return false;
+    }
+  }
+  return true;
+}
+
 std::uint32_t ubeof(int slot) {
   g_op = "ubeof";
   RecordFile* s = slot_of(slot);
