@@ -5,6 +5,7 @@
 #include "base/config_block.h"
 #include "charts/descendancy_chart.h"
 #include "charts/family_group_record.h"
+#include "charts/pedigree_chart.h"
 #include "console/menu.h"
 #include "fun/count_descendants.h"
 #include "fun/relationship_finder.h"
@@ -17,6 +18,7 @@
 #include "maintain/delete_records.h"
 #include "maintain/family_structure.h"
 #include "maintain/record_screens.h"
+#include "pedigree/pedigree_browser.h"
 #include "print/print_destination.h"
 #include "store/create_data_screen.h"
 #include "store/record_file.h"
@@ -67,7 +69,7 @@ constexpr MenuEntry kDeleteDataMenu[] = {
 };
 
 constexpr MenuEntry kChartsMenu[] = {
-    {.title = "Pedigree Chart", .handler = &feature_not_available},
+    {.title = "Pedigree Chart", .handler = &pedigree_chart_menu},
     {.title = "Family Group Record", .handler = &family_group_record},
     {.title = "Cascading Pedigree/FGR", .handler = &feature_not_available},
     {.title = "Ancestry Chart", .handler = &feature_not_available},
@@ -200,7 +202,7 @@ constexpr MenuEntry kMainMenu[] = {
     {.title = "Data Entry", .handler = &data_entry_menu},
     {.title = "Modify Data", .handler = &modify_data_menu},
     {.title = "Delete Data", .handler = &delete_data_menu},
-    {.title = "Pedigree Search", .handler = &feature_not_available},
+    {.title = "Pedigree Search", .handler = &pedigree_browser},
     {.title = "Notes", .handler = &feature_not_available},
     {.title = "Print Forms and Reports", .handler = &forms_reports_menu},
     {.title = "Facts and Fun", .handler = &facts_fun_menu},
