@@ -4,6 +4,7 @@
 
 #include "base/config_block.h"
 #include "charts/family_group_record.h"
+#include "charts/pedigree_chart.h"
 #include "console/menu.h"
 #include "fun/birth_date_graph.h"
 #include "fun/count_descendants.h"
@@ -69,7 +70,7 @@ constexpr MenuEntry kDeleteDataMenu[] = {
 };
 
 constexpr MenuEntry kChartsMenu[] = {
-    {.title = "Pedigree Chart", .handler = &feature_not_available},
+    {.title = "Pedigree Chart", .handler = &pedigree_chart_menu},
     {.title = "Family Group Record", .handler = &family_group_record},
     {.title = "Cascading Pedigree/FGR", .handler = &feature_not_available},
     {.title = "Ancestry Chart", .handler = &feature_not_available},
