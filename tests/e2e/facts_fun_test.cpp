@@ -47,7 +47,8 @@ TEST_F(FactsFunSession, DateCalculatorFillsInTheMissingField) {
   s.keys("F2 \"7\" \"1 JAN 2090\" ENTER ENTER \"20\" F1");
   EXPECT_EQ(s.row(22), "Invalid date. Press <Return>");
   s.keys("ENTER");
-  EXPECT_NE(s.row(10).find("Last Date:                       \u2551"), std::string::npos) << s.screen();
+  EXPECT_NE(s.row(10).find("Last Date:                       \u2551"), std::string::npos)
+      << s.screen();
 }
 
 TEST_F(FactsFunSession, BirthDateGraphBarsCountBackFromThisYear) {
