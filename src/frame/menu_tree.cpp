@@ -6,7 +6,10 @@
 #include "charts/family_group_record.h"
 #include "charts/pedigree_chart.h"
 #include "console/menu.h"
+#include "fun/birth_date_graph.h"
 #include "fun/count_descendants.h"
+#include "fun/date_calculator.h"
+#include "fun/name_frequency.h"
 #include "fun/relationship_finder.h"
 #include "lists/demographic_anomalies.h"
 #include "lists/ordinance_reports.h"
@@ -172,9 +175,9 @@ constexpr MenuEntry kFactsFunMenu[] = {
     {.title = "SOUNDEX", .handler = &soundex_screen},
     {.title = "Count Descendants", .handler = &count_descendants},
     {.title = "Focus", .handler = &feature_not_available},
-    {.title = "Name Frequency", .handler = &feature_not_available},
-    {.title = "Birth Date Graph", .handler = &feature_not_available},
-    {.title = "Date Calculator", .handler = &feature_not_available},
+    {.title = "Name Frequency", .handler = &name_frequency},
+    {.title = "Birth Date Graph", .handler = &birth_date_graph},
+    {.title = "Date Calculator", .handler = &date_calculator},
     {.title = "Ahnentafel ID Numbers", .handler = &feature_not_available},
     {.title = "Genealogy Songs", .handler = &feature_not_available},
     {.title = "Return to Main Menu"},
