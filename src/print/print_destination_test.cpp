@@ -264,6 +264,7 @@ TEST_F(PrintDestinationTest, SpoolerCommandGetsOneJobPerReport) {
   EXPECT_FALSE(printer_job_running());
   ASSERT_TRUE(pr_string("two"));
   pr_end_job();
+  printer_wait_spoolers(5000);  // the job is handed over; the spoolers finish in their time
   EXPECT_EQ(read_file(dir_ + "spool;x"), share_file("HP2.PRN") + "page\r\ntwo");
   EXPECT_FALSE(std::filesystem::exists(dir_ + "spool"));
 }
