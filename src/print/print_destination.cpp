@@ -65,6 +65,7 @@ bool flush_print_file() {
   std::int64_t want = static_cast<std::int64_t>(g.file_pending.size());
   bool ok = uwrite(g.file_slot, g.file_pending) == want;
   g.file_pending.clear();
+  if (!ok) ushow_short_write(g.file_slot);
   return ok;
 }
 
