@@ -21,6 +21,7 @@
 #include "platform/host.h"
 #include "platform/terminal_host.h"
 #include "print/print_destination.h"
+#include "store/data_set.h"
 #include "store/name_dictionary_screen.h"
 #include "store/record_file.h"
 #include "store/records.h"
@@ -94,13 +95,6 @@ void data_disk_prompt() {
 // The record store's failures go to the message line and wait for Return.
 void store_message(std::string_view line) { msg_wait(line); }
 
-// Takes the data directory for this program; false when another QLN works on it.
-bool lock_data_directory() {
-  if (file_lock_directory(u_data_dir()) != DirLock::kBusy) return true;
-  msg_wait(file_lock_busy_text(u_data_dir()));
-  return false;
-}
-
 void backup_reminder() {
   scr_clear();
   help_topic = 3;
@@ -158,7 +152,8 @@ int qln_run(const std::vector<std::string>& args, Host& h) {
     help_open("frhelp");
     help_topic = 1;
     data_disk_prompt();
-    if (!lock_data_directory()) throw AbortProgram{};
+    // The data set is locked for this program (or opened read-only) and made whole again.
+    if (data_set_open() == DataSetOpen::kRefused) throw AbortProgram{};
     start_numbers_load();
     help_open("frhelp");
     reached_menu = true;
@@ -180,7 +175,7 @@ int qln_run(const std::vector<std::string>& args, Host& h) {
   }
   ucloseall();
   upopdir();
-  file_unlock_directory();
+  data_set_close();
   ufile_set_message_sink(nullptr);
   ufile_set_console({});
   crit_remove();

@@ -17,6 +17,7 @@
 #include "console/form.h"
 #include "console/menu.h"
 #include "console/screen.h"
+#include "lists/list_lines.h"
 #include "lists/report_start.h"
 #include "maintain/family_walk.h"
 #include "maintain/identify.h"
@@ -27,110 +28,6 @@
 #include "values/date.h"
 
 namespace {
-
-// ---- Columns ----
-
-// A text column of a report line: at most N - 1 characters and a terminator.
-template <std::size_t N>
-void set_text(char (&field)[N], std::string_view text) {
-  const std::size_t n = std::min(text.size(), N - 1);
-  std::memcpy(field, text.data(), n);
-  field[n] = '\0';
-}
-
-// An event's date with its second-year byte, as date_format takes it.
-std::array<std::uint8_t, 4> event_date_bytes(const EventData& event) {
-  return {event.date[0], event.date[1], event.date[2], event.alt_year_offset};
-}
-
-// A date in a column of `width`, the second year included when it fits.
-std::string date_column(std::span<const std::uint8_t> date4, int width) {
-  return date_format(date4, width + 1, true);
-}
-
-// The year of a date 4 wide; blank when the date has none.
-std::string year_text(const EventData& event) { return date_format(event.date, 5, false); }
-
-bool has_year(const EventData& event) { return date_unpack(event.date).year != 0; }
-
-// The birth year, or the christening's when the birth date has no year; the death year, or
-// the burial's.
-std::string birth_year(const IndividualRecord& r) {
-  return year_text(has_year(r.birth()) ? r.birth() : r.christening());
-}
-std::string death_year(const IndividualRecord& r) {
-  return year_text(has_year(r.death()) ? r.death() : r.burial());
-}
-
-// The relative a line names beside a person: the spouse (mark blank) or the father (mark "*").
-struct Relative {
-  IndividualBuffer person;  // name head only; number kNoRecord when there is nobody
-  char mark = ' ';
-};
-
-Relative relative_of(const IndividualBuffer& person) {
-  Relative found;
-  NameHead head;
-  RelativeLabel label = RelativeLabel::kFather;
-  if (find_spouse_or_father(person, &head, &label)) {
-    found.person = name_head_person(head);
-    found.mark = label == RelativeLabel::kSpouse ? ' ' : '*';
-  }
-  return found;
-}
-
-// Every spouse of the person after the first one: the first marriage that names a spouse is
-// the one shown on the person's own line. `line` is called with each later spouse read; false
-// from it (or a damaged chain) ends the walk and the result is false only for the former.
-template <typename Line>
-bool later_spouses(const IndividualBuffer& person, Line line) {
-  if (person.record.own_marriage() == kNoRecord) return true;
-  bool first_seen = false;
-  bool refused = false;
-  (void)walk_marriages(person.number, person.record.own_marriage(), [&](const MarriageBuffer& m) {
-    const RecordNumber spouse = marriage_spouse(m.record, person.number);
-    if (spouse == kNoRecord) return true;
-    if (!first_seen) {
-      first_seen = true;
-      return true;
-    }
-    IndividualBuffer other;
-    if (!indiv_read(other, spouse) || other.record.deleted()) return true;
-    if (!line(other)) {
-      refused = true;
-      return false;
-    }
-    return true;
-  });
-  return !refused;
-}
-
-// Prints a person's line with the spouse or father in its relative column (named by `name_of`
-// in `width` columns), then one line for each later spouse that shows only that spouse.
-template <typename Line, std::size_t N>
-bool print_with_spouses(const IndividualBuffer& person, Line line, const FormField (&layout)[N],
-                        std::string (*name_of)(const IndividualBuffer&, int), int width) {
-  const Relative relative = relative_of(person);
-  if (relative.person.number != kNoRecord) {
-    line.mark[0] = relative.mark;
-    set_text(line.relative, name_of(relative.person, width));
-  }
-  if (!pr_lines(1, &line, layout)) return false;
-  return later_spouses(person, [&](const IndividualBuffer& spouse) {
-    Line more{};
-    set_text(more.relative, name_of(spouse, width));
-    return pr_lines(1, &more, layout);
-  });
-}
-
-std::string scratch_dir() { return config().text(cfg::kScratchPath); }
-
-// The common start of every list after its records were counted: the title, the page image,
-// the paper question and the first page heading.
-bool list_begin(std::string_view subtitle, std::string_view heading1, std::string_view heading2) {
-  if (!report_start() || !pr_begin()) return false;
-  return pr_start(report_title(), subtitle, heading1, heading2, 1, 1);
-}
 
 // ---- Starting numbers ----
 
@@ -226,27 +123,6 @@ constexpr FormField kMrinLine[] = {
     form_end(),
 };
 
-// The live individual of record n, or false (no record, unreadable, deleted).
-bool read_live(RecordNumber n, IndividualBuffer* out) {
-  return n != kNoRecord && indiv_read(*out, n) && !out->record.deleted();
-}
-
-// The oldest child of a family: the end of the chain from the youngest child. A deleted child
-// met on the way ends the walk with nobody.
-bool oldest_child(const MarriageRecord& family, IndividualBuffer* out) {
-  bool found = false;
-  const WalkEnd end = walk_children(family.youngest_child(), [&](const IndividualBuffer& child) {
-    if (child.record.deleted()) {
-      found = false;
-      return false;
-    }
-    *out = child;
-    found = true;
-    return true;
-  });
-  return found && end == WalkEnd::kEnded;
-}
-
 // The marriage date in 16 columns, "(div)" after it when divorced.
 std::string marriage_date_text(const MarriageRecord& m) {
   constexpr int kWidth = 16;
@@ -308,15 +184,23 @@ bool name_list_output(const std::uint8_t* record) {
       person.record.deleted()) {
     return true;
   }
+  return name_list_print(
+      person, get_text(bytes, name_sort_layout::kListName, name_sort_layout::kListNameWidth));
+}
+
+}  // namespace
+
+bool name_list_print(const IndividualBuffer& person, std::string_view name) {
   NameLine line{};
-  set_text(line.name,
-           get_text(bytes, name_sort_layout::kListName, name_sort_layout::kListNameWidth));
+  set_text(line.name, name);
   set_text(line.rin, rin_text(person.number));
   set_text(line.birth, birth_year(person.record));
   set_text(line.death, death_year(person.record));
   set_text(line.parents, mrin_text(person.record.parents_marriage()));
   return print_with_spouses(person, line, kNameLine, &list_name, 27);
 }
+
+namespace {
 
 // ---- Place list ----
 

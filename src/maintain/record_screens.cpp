@@ -452,6 +452,8 @@ RecordNumber edit_individual_screen(int mode, char preset_sex, std::string_view 
     msg_wait(kNoDataText);
     return kNoRecord;
   }
+  // A new record is reserved until it is saved: every other way out gives it back.
+  RecordReservation reserved(RecordReservation::Kind::kIndividual, kNoRecord);
   if (mode == kScreenNew) {
     individual_work = IndividualBuffer{};
     current_rin = indiv_alloc();
@@ -459,6 +461,7 @@ RecordNumber edit_individual_screen(int mode, char preset_sex, std::string_view 
       data_close_all();
       return kNoRecord;
     }
+    reserved.hold(current_rin);
   } else if (!indiv_read(individual_work, current_rin)) {
     data_close_all();
     return kNoRecord;
@@ -487,10 +490,12 @@ RecordNumber edit_individual_screen(int mode, char preset_sex, std::string_view 
       g_last_individual = individual_work;
       g_individual_stored = true;
       connect_ditto();
-      if (!indiv_write(individual_work, current_rin)) {
+      if (indiv_write(individual_work, current_rin)) {
+        reserved.keep();
+      } else {
         // A new record that could not be written goes back to the file rather than stay
         // reserved for nobody.
-        if (mode == kScreenNew) (void)indiv_delete(current_rin);
+        reserved.release();
         current_rin = kNoRecord;
       }
       data_close_all();
@@ -499,7 +504,7 @@ RecordNumber edit_individual_screen(int mode, char preset_sex, std::string_view 
     }
     if (are_you_sure()) {
       if (mode == kScreenNew) {
-        (void)indiv_delete(current_rin);
+        reserved.release();
         current_rin = kNoRecord;
       }
       data_close_all();

@@ -1,5 +1,6 @@
 #include "print/page_image.h"
 
+#include <algorithm>
 #include <new>
 
 #include "console/screen.h"
@@ -54,6 +55,7 @@ bool pr_size(int lines, int columns) {
   try {
     page.cells.assign(n, ' ');
     page.bold.assign(n, 0);
+    page.underline.assign(n, 0);
   } catch (const std::bad_alloc&) {
     if (was_composing) pr_compose_on();
     return false;
@@ -66,6 +68,16 @@ bool pr_size(int lines, int columns) {
 }
 
 PageImage& page_image() { return g_page; }
+
+void pr_underline(int row, int col, int count) {
+  if (g_page.empty() || row < 0 || row >= g_page.length) return;
+  const int from = std::max(col, 0);
+  const int to = std::min(col + count, g_page.width);
+  for (int c = from; c < to; ++c) {
+    g_page.underline[static_cast<std::size_t>(row) * static_cast<std::size_t>(g_page.width) +
+                     static_cast<std::size_t>(c)] = 1;
+  }
+}
 
 void pr_release() {
   pr_compose_off();

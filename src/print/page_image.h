@@ -18,15 +18,22 @@
 struct PageImage {
   std::vector<std::uint8_t> cells;  // length x width characters, row after row
   std::vector<std::uint8_t> bold;   // length x width flags, 1 = bold
-  int length = 0;                   // rows
-  int width = 0;                    // columns
-  int row = 0;                      // where composition goes on when it is switched on again
+  // length x width flags, 1 = underlined: the printer's underline strings go out around such
+  // cells when the page is sent, so they never take a column of the page.
+  std::vector<std::uint8_t> underline;
+  int length = 0;  // rows
+  int width = 0;   // columns
+  int row = 0;     // where composition goes on when it is switched on again
   int col = 0;
 
   bool empty() const { return cells.empty(); }
   std::uint8_t at(int r, int c) const {
     return cells[static_cast<std::size_t>(r) * static_cast<std::size_t>(width) +
                  static_cast<std::size_t>(c)];
+  }
+  bool underline_at(int r, int c) const {
+    return underline[static_cast<std::size_t>(r) * static_cast<std::size_t>(width) +
+                     static_cast<std::size_t>(c)] != 0;
   }
   bool bold_at(int r, int c) const {
     return bold[static_cast<std::size_t>(r) * static_cast<std::size_t>(width) +
@@ -51,6 +58,9 @@ inline constexpr int kMaxPageColumns = 255;
 [[nodiscard]] bool pr_size(int lines, int columns);
 // The page image; empty() when pr_size failed or was never called.
 PageImage& page_image();
+// Marks `count` cells of row `row` from column `col` (clamped to the page) underlined. The
+// marks hold for the next page sent (pr_page), which clears them.
+void pr_underline(int row, int col, int count);
 // Releases the page image (composition mode off first).
 void pr_release();
 

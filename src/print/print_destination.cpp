@@ -534,12 +534,19 @@ bool pr_page() {
     return false;
   }
   if (composing) pr_compose_on();
+  // Underline marks hold for this sending only; the screen and text files show none.
+  struct ClearUnderline {
+    ~ClearUnderline() {
+      std::fill(page_image().underline.begin(), page_image().underline.end(), 0);
+    }
+  } clear_underline;
   if (g.kind == PrintDestinationKind::kScreen) return screen_page(page);
   if (g.utf8) return text_page(page);
   const bool with_bold = (print_mask & 0x80) == 0;
   bool bold = false;
   for (int r = 0; r < page.length; ++r) {
     bool row_ok = true;
+    bool underline = false;
     for (int m = 0; m < g.margin && row_ok; ++m) row_ok = pr_char(' ');
     // The first cell always goes out, so a blank row is the margin and one space.
     const int last = last_cell(page, r, &page_byte);
@@ -548,8 +555,13 @@ bool pr_page() {
         bold = !bold;
         pr_control(bold ? PrinterSlot::kBoldOn : PrinterSlot::kBoldOff);
       }
+      if (page.underline_at(r, c) != underline) {
+        underline = !underline;
+        pr_control(underline ? PrinterSlot::kUnderlineOn : PrinterSlot::kUnderlineOff);
+      }
       row_ok = pr_char(page_byte(page.at(r, c)));
     }
+    if (underline) pr_control(PrinterSlot::kUnderlineOff);
     // A byte that failed ends the page and the report: the user's Fail, or a print file that
     // could not be written (the record layer has said why).
     if (!row_ok || !pr_char('\r') || !pr_char('\n') || kbd_break_pressed()) {

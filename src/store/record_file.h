@@ -55,6 +55,7 @@ struct RecordFile {
   std::int32_t record_count = 0;  // highest record number ever written
   std::int32_t free_head = 0;     // first record of the free chain, 0 when empty
   bool header_dirty = false;      // the slot's counts differ from the header on disk
+  bool chain_checked = false;     // the free chain has been walked and found sound
 };
 
 // Messages
@@ -156,6 +157,10 @@ using FreeRecordCheck = bool (*)(std::span<const std::uint8_t> record);
 // or whose head record fails `check`, is abandoned with "Deleted records lost" and the new record
 // goes to the end.
 [[nodiscard]] std::uint32_t uballoc(int slot, FreeRecordCheck check = nullptr);
+
+// The journal's side: reads the header of every open slot of host path `path` again (after
+// the journal put the file back as it was).
+void ufile_reload_header(std::string_view path);
 
 // Inspection
 

@@ -17,3 +17,7 @@ std::string test_make_temp_dir();
 
 // The whole contents of a file ("" when it cannot be read).
 std::string test_file_bytes(const std::string& path);
+
+// Compares printed output with tests/e2e/testdata/<name>, or writes that golden file when the
+// environment has QLN_UPDATE_GOLDEN=1 (review the difference before committing it).
+void expect_test_golden(const std::string& got, const std::string& name);

@@ -1,0 +1,499 @@
+#include "charts/family_group_record.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <initializer_list>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base/format.h"
+#include "charts/forms_type.h"
+#include "maintain/family_links.h"
+#include "print/page_control.h"
+#include "store/name_dictionary.h"
+#include "store/patron_file.h"
+#include "store/records.h"
+#include "testing/data_set_files.h"
+#include "testing/family_builder.h"
+#include "testing/golden.h"
+#include "testing/print_test_fixture.h"
+#include "values/date.h"
+
+namespace {
+
+// ---- Reading a printed file back ----
+
+// The rows of a printed file as cells: printer escape sequences removed (they take no column),
+// each character of a UTF-8 text or each byte above 127 one cell shown as '#', the line ends
+// dropped, the left margin of `margin` spaces too. Pages follow each other every `lines` rows.
+std::vector<std::string> printed_rows(const std::string& bytes, std::size_t margin) {
+  std::vector<std::string> rows;
+  std::string row;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    if (b == 0x1B) {
+      // ESC, then parameters up to the final character @ to ^ (or a two-byte command).
+      ++i;
+      while (i < bytes.size() && !(bytes[i] >= '@' && bytes[i] <= '^')) ++i;
+      continue;
+    }
+    if (b == '\r') continue;
+    if (b == '\n') {
+      // Each row starts with the left margin of its type.
+      while (!row.empty() && row.back() == ' ') row.pop_back();
+      rows.push_back(row.substr(std::min(margin, row.size())));
+      row.clear();
+      continue;
+    }
+    if (b >= 0x80) {
+      std::size_t extra = (b & 0xE0) == 0xC0   ? 1
+                          : (b & 0xF0) == 0xE0 ? 2
+                          : (b & 0xF8) == 0xF0 ? 3
+                                               : 0;
+      std::size_t j = 0;
+      while (j < extra && i + 1 + j < bytes.size() &&
+             (static_cast<unsigned char>(bytes[i + 1 + j]) & 0xC0) == 0x80) {
+        ++j;
+      }
+      if (j == extra) i += extra;
+      row += '#';
+      continue;
+    }
+    row += static_cast<char>(b);
+  }
+  return rows;
+}
+
+std::string cells(const std::vector<std::string>& rows, std::size_t row, std::size_t col,
+                  std::size_t width) {
+  if (row >= rows.size() || rows[row].size() <= col) return {};
+  std::string text = rows[row].substr(col, width);
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+// The left margin of the letter (compressed) or legal (elite) pages.
+std::size_t margin(bool legal) {
+  return static_cast<std::size_t>(config().bind_width(legal ? 1 : 2));
+}
+
+// ---- The data set ----
+
+// The year of a packed date, straight from its bits (23-12 of the three bytes, high first).
+int packed_year(const EventData& e) { return (e.date[0] << 4) | (e.date[1] >> 4); }
+
+class FamilyGroupRecordTest : public PrintTest {
+ protected:
+  void SetUp() override {
+    PrintTest::SetUp();
+    ::setenv("QLN_TODAY", "2026-01-02", 1);
+    usetdir(dir_);
+    ASSERT_TRUE(data_files_create());
+    start_rin = 1;
+    start_mrin = 1;
+    config().set_flag(cfg::kPrintRins, true);
+    config().set_flag(cfg::kPrintIdNumbers, false);
+    config().set_flag(cfg::kUppercaseSurnames, false);
+    config().set_flag(cfg::kShowOrdinanceFields, true);
+    build_data();
+    data_close_all();
+  }
+  void TearDown() override {
+    data_close_all();
+    config_reset();
+    PrintTest::TearDown();
+  }
+
+  static EventData event(const char* date, std::initializer_list<const char*> places = {}) {
+    EventData e;
+    if (*date != '\0') {
+      std::array<std::uint8_t, 4> out{};
+      EXPECT_EQ(date_parse(date, out, kDateKindEvent), "") << date;
+      e.date = {out[0], out[1], out[2]};
+      e.alt_year_offset = out[3];
+    }
+    std::size_t level = 0;
+    for (const char* p : places) e.place[level++] = *p != '\0' ? name_add(p) : 0;
+    return e;
+  }
+  static OrdinanceData ordinance(const char* date, const char* temple, int kind) {
+    OrdinanceData o;
+    std::array<std::uint8_t, 3> out{};
+    EXPECT_EQ(date_parse(date, out, kind), "") << date;
+    o.date = out;
+    if (*temple != '\0') o.temple = name_add(temple);
+    return o;
+  }
+
+  RecordNumber person(const char* given, const char* surname, char sex, const char* born,
+                      std::initializer_list<const char*> place = {}) {
+    IndividualBuffer p;
+    p.number = indiv_alloc();
+    EXPECT_NE(p.number, kNoRecord);
+    p.record.set_surname(name_add(surname));
+    if (*given != '\0') p.record.set_given1(name_add(given));
+    p.record.set_sex(sex);
+    p.record.set_birth(event(born, place));
+    EXPECT_TRUE(indiv_write(p, p.number));
+    return p.number;
+  }
+  template <typename Change>
+  void change(RecordNumber n, Change how) {
+    IndividualBuffer p;
+    ASSERT_TRUE(indiv_read(p, n));
+    how(p.record);
+    ASSERT_TRUE(indiv_write(p, n));
+  }
+
+  // A family built as data entry links it, with its marriage event.
+  RecordNumber family(RecordNumber husband, RecordNumber wife,
+                      std::initializer_list<RecordNumber> children, const EventData& when = {}) {
+    const RecordNumber m = build_family(husband, wife, children);
+    MarriageBuffer b;
+    EXPECT_TRUE(marr_read(b, m));
+    b.record.set_marriage(when);
+    EXPECT_TRUE(marr_write(b, m));
+    return m;
+  }
+
+  // Two families: the Ashbys with three children, and the Brooks with fourteen.
+  void build_data() {
+    const RecordNumber father = person("Richard", "Ashby", 'M', "1790");
+    const RecordNumber mother = person("Mary", "Cole", 'F', "ABT 1795");
+    const RecordNumber thomas =
+        person("Thomas", "Ashby", 'M', "12 MAR 1820", {"Bristol", "Gloucester", "", "England"});
+    const RecordNumber sarah = person("Sarah", "Lane", 'F', "ABT 1824", {"Bath", "Somerset"});
+    const RecordNumber anna = person("Anna", "Ashby", 'F', "3 APR 1846", {"Bristol"});
+    const RecordNumber henry = person("Henry", "Ashby", 'M', "");
+    const RecordNumber infant = person("", "Ashby", 'M', "1850");
+    const RecordNumber george = person("George", "Fox", 'M', "1840");
+    const RecordNumber ellen = person("Ellen", "Price", 'F', "1830");
+    const RecordNumber james = person("James", "Webb", 'M', "1838");
+    (void)family(father, mother, {thomas});
+    ashby_ = family(thomas, sarah, {anna, henry, infant},
+                    event("5 JUN 1845", {"Bristol", "Gloucester", "", "England"}));
+    (void)family(thomas, ellen, {}, event("1862"));
+    (void)family(george, anna, {}, event("1866"));
+    (void)family(james, anna, {}, event("1870"));
+    change(thomas, [&](IndividualRecord& r) {
+      r.set_christening(event("20 MAR 1820", {"Bristol"}));
+      r.set_death(event("BEF 1880", {"Bath", "Somerset"}));
+      r.set_burial(event("1880", {"Bath"}));
+      r.set_baptism(ordinance("1 JAN 1900", "LOGAN", kDateKindBaptism));
+      r.set_endowment(ordinance("CLEARED", "", kDateKindEndowment));
+    });
+    change(henry, [&](IndividualRecord& r) {
+      r.set_christening(event("9 SEP 1848", {"Bristol"}));
+      r.set_burial(event("1849", {"Bristol"}));
+    });
+    change(infant, [&](IndividualRecord& r) {
+      r.set_baptism(ordinance("STILLBORN", "", kDateKindBaptism));
+    });
+    MarriageBuffer m;
+    ASSERT_TRUE(marr_read(m, ashby_));
+    m.record.set_sealing(ordinance("2 FEB 1902", "SLAKE", kDateKindSealSpouse));
+    ASSERT_TRUE(marr_write(m, ashby_));
+
+    const RecordNumber brook = person("William", "Brook", 'M', "1750/51", {"Boston"});
+    const RecordNumber ruth = person("Ruth", "Gray", 'F', "1755");
+    constexpr const char* kGiven[] = {"Abel", "Bess",  "Cyrus", "Dora", "Eli",  "Faith", "Gideon",
+                                      "Hope", "Isaac", "Joy",   "Kirk", "Leah", "Moses", "Nell"};
+    std::vector<RecordNumber> kids;
+    for (int i = 0; i < 14; ++i) {
+      kids.push_back(person(kGiven[i], "Brook", i % 2 == 0 ? 'M' : 'F',
+                            str_printf("%d", 1776 + i).c_str(), {"Concord", "Middlesex"}));
+    }
+    brook_ = family(brook, ruth, {}, event("1775", {"Boston"}));
+    for (RecordNumber c : kids) {
+      ASSERT_EQ(child_link_youngest(changes_, brook_, c), LinkResult::kDone);
+      ASSERT_TRUE(changes_.commit());
+    }
+
+    PatronRecord patron;
+    patron.patron_name = "Margaret Ashby";
+    patron.address1 = "12 Mill Lane";
+    patron.address2 = "Bristol";
+    patron.address3 = "England";
+    patron.telephone = "0117 555 0101";
+    patron.stake = "Bristol Stake";
+    patron.stake_unit = "512";
+    PatronBytes bytes{};
+    patron_encode(patron, bytes);
+    ASSERT_TRUE(patron_write(bytes));
+  }
+
+  // Prints the family to a fresh disk file and gives the file's bytes.
+  std::string print(RecordNumber mrin, int type, const FgrNotesChoice& notes = {}) {
+    std::filesystem::remove(dir_ + "fgr.prn");
+    print_to_disk("fgr.prn");
+    FgrFamily f;
+    EXPECT_TRUE(fgr_gather(mrin, type, &f));
+    EXPECT_TRUE(fgr_print(f, type, notes));
+    pr_close_file();
+    return read_file(dir_ + "fgr.prn");
+  }
+
+  // Checks the pages of a printed family against the data files' bytes: the MRIN in the title,
+  // the husband's name, every child's number, name, birth year and town at the place the
+  // design gives them, and the page numbers.
+  void check_against_files(const std::string& printed, RecordNumber mrin, bool legal) {
+    const DataSetFiles files(dir_);
+    const std::vector<std::string> rows = printed_rows(printed, margin(legal));
+    const int lines = legal ? 51 : 66;
+    const MarriageRecord m = files.marriage(mrin);
+    const std::vector<int> kids = files.children(mrin);
+    const int n = static_cast<int>(kids.size());
+    const int first = legal ? 7 : 5;
+    const int per = legal ? 12 : 9;
+    const int pages = n <= first ? 1 : 1 + (n - first + per - 1) / per;
+    ASSERT_GE(rows.size(), static_cast<std::size_t>(pages * lines));
+    const auto name_of = [&](int rin) {
+      const IndividualRecord r = files.person(rin);
+      std::string name = r.given1() != 0 ? files.name(r.given1()) : "";
+      if (!name.empty()) name += ' ';
+      return name + files.name(r.surname()) + "-" + std::to_string(rin);
+    };
+    const std::string mrin_text = std::to_string(mrin);
+    EXPECT_EQ(cells(rows, 2, legal ? 85 : 72, 5), mrin_text);
+    EXPECT_EQ(cells(rows, legal ? 4 : 5, legal ? 10 : 8, 89), name_of(m.husband()));
+    for (int k = 1; k <= n; ++k) {
+      SCOPED_TRACE(k);
+      const int page = k <= first ? 0 : 1 + (k - first - 1) / per;
+      const int slot = k <= first ? k - 1 : (k - first - 1) % per;
+      const int top = legal ? (page == 0 ? 26 : 12) : (page == 0 ? 26 : 10);
+      const std::size_t r = static_cast<std::size_t>(page * lines + top + slot * (legal ? 3 : 6));
+      const IndividualRecord child = files.person(kids[static_cast<std::size_t>(k - 1)]);
+      EXPECT_EQ(cells(rows, r, 0, 3), (k < 10 ? " " : "") + std::to_string(k) + ".");
+      const std::string name = name_of(kids[static_cast<std::size_t>(k - 1)]);
+      if (legal) {
+        EXPECT_EQ(cells(rows, r, 5, 33) + cells(rows, r + 1, 5, 33).insert(0, " "),
+                  name.size() <= 33 ? name + " " : name);
+      } else {
+        EXPECT_EQ(cells(rows, r, 12, 54), name);
+      }
+      const int year = packed_year(child.birth());
+      if (year != 0) {
+        EXPECT_NE(cells(rows, r + (legal ? 0 : 1), legal ? 39 : 12, 11).find(std::to_string(year)),
+                  std::string::npos);
+      }
+      if (child.birth().place[0] != 0) {
+        EXPECT_EQ(cells(rows, r + (legal ? 0 : 1), legal ? 51 : 40, 33)
+                      .substr(0, files.name(child.birth().place[0]).size()),
+                  files.name(child.birth().place[0]));
+      }
+    }
+    for (int p = 2; p <= pages; ++p) {
+      const std::size_t r = static_cast<std::size_t>((p - 1) * lines + (legal ? 3 : 3));
+      EXPECT_EQ(cells(rows, r, legal ? 139 : 119, 2), (p < 10 ? " " : "") + std::to_string(p));
+    }
+  }
+
+  LinkChanges changes_;
+  RecordNumber ashby_ = kNoRecord;
+  RecordNumber brook_ = kNoRecord;
+};
+
+struct GoldenCase {
+  const char* golden;
+  bool brooks;
+  int type;
+};
+constexpr GoldenCase kGoldens[] = {
+    {"fgr_letter_ordinances.prn", false, kFormsLetterOrdinances},
+    {"fgr_letter.prn", false, kFormsLetter},
+    {"fgr_legal_ordinances.prn", true, kFormsLegalOrdinances},
+    {"fgr_legal.prn", true, kFormsLegal},
+    {"fgr_letter_14.prn", true, kFormsLetter},
+    {"fgr_legal_3.prn", false, kFormsLegalOrdinances},
+};
+
+TEST_F(FamilyGroupRecordTest, PagesMatchTheirGoldenFilesAndTheDataFiles) {
+  for (const GoldenCase& c : kGoldens) {
+    SCOPED_TRACE(c.golden);
+    const RecordNumber mrin = c.brooks ? brook_ : ashby_;
+    const std::string printed = print(mrin, c.type);
+    test_expect_golden(printed, std::string("src/charts/testdata/") + c.golden);
+    check_against_files(printed, mrin, forms_legal(c.type));
+  }
+}
+
+TEST_F(FamilyGroupRecordTest, GatheringFillsTheLabelsOfEachDesign) {
+  FgrFamily letter;
+  ASSERT_TRUE(fgr_gather(ashby_, kFormsLetterOrdinances, &letter));
+  ASSERT_EQ(letter.child_count, 3);
+  const FgrChild& henry = letter.children[1];
+  EXPECT_EQ(henry.second_label, "BUR.:");
+  EXPECT_EQ(packed_year(henry.death), 1849);
+  EXPECT_TRUE(date_is_empty(henry.birth.date));  // letter forms keep the CHR. row
+  EXPECT_EQ(letter.children[0].other_marriages, '*');
+  EXPECT_EQ(date_status(letter.children[2].endowment.date), kStatusStillborn);
+  EXPECT_EQ(letter.husband.other_spouses, "Ellen Price-9");
+  EXPECT_EQ(letter.husband.parents_mrin, 1);
+
+  FgrFamily legal;
+  ASSERT_TRUE(fgr_gather(ashby_, kFormsLegal, &legal));
+  EXPECT_EQ(legal.children[1].first_label, "(Chr)");
+  EXPECT_EQ(legal.children[1].second_label, "(Bur)");
+  EXPECT_EQ(packed_year(legal.children[1].birth), 1848);
+  EXPECT_EQ(legal.children[0].first_label, "     ");
+}
+
+TEST_F(FamilyGroupRecordTest, OtherSpousesStopWithOthersAtTheWidth) {
+  // A man with many other wives: the names that fit, then ",others".
+  const RecordNumber man = person("Solomon", "Hart", 'M', "1800");
+  const RecordNumber first = family(man, person("Ada", "One", 'F', ""), {});
+  for (int i = 0; i < 12; ++i) {
+    (void)family(man, person("Wilhelmina", "Featherstonehaugh", 'F', ""), {});
+  }
+  data_close_all();
+  FgrFamily f;
+  ASSERT_TRUE(fgr_gather(first, kFormsLetter, &f));
+  const std::string& text = f.husband.other_spouses;
+  ASSERT_GE(text.size(), 7u);
+  EXPECT_EQ(text.substr(text.size() - 7), ",others");
+  EXPECT_LE(text.size(), 106u + 7u);
+  EXPECT_GT(text.size() + 30, 106u);  // as many as fit were taken
+}
+
+TEST_F(FamilyGroupRecordTest, PageCounts) {
+  struct Case {
+    int children;
+    bool legal;
+    int pages;
+  };
+  const Case cases[] = {{0, false, 1},  {5, false, 1},  {6, false, 2}, {14, false, 2},
+                        {15, false, 3}, {30, false, 4}, {7, true, 1},  {8, true, 2},
+                        {19, true, 2},  {20, true, 3},  {30, true, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.children);
+    EXPECT_EQ(fgr_form_pages(c.children, c.legal), c.pages);
+  }
+}
+
+TEST_F(FamilyGroupRecordTest, OneLetterPageShowsNoTotalAndRinsOffBlankTheMrin) {
+  config().set_flag(cfg::kPrintRins, false);
+  const std::vector<std::string> rows = printed_rows(print(ashby_, kFormsLetter), margin(false));
+  EXPECT_EQ(cells(rows, 2, 0, 132), std::string(52, ' ') + "FAMILY GROUP RECORD");
+  EXPECT_EQ(cells(rows, 3, 115, 20), "Page 1");
+  EXPECT_EQ(rows.size(), 66u);
+}
+
+// ---- Documentation pages ----
+
+std::vector<FgrNoteLine> notes_of(const std::vector<std::pair<const char*, bool>>& lines) {
+  std::vector<FgrNoteLine> out;
+  for (const auto& [text, start] : lines) out.push_back({text, start});
+  return out;
+}
+
+TEST_F(FamilyGroupRecordTest, SelectedNoteLines) {
+  const std::vector<FgrNoteLine> notes = notes_of({{"!Born at sea.", true},
+                                                   {"Landed at Boston.", false},
+                                                   {"Private remark.", true},
+                                                   {"!Second printed.", true},
+                                                   {"", false},
+                                                   {"!After the end.", true}});
+  config().set_flag(cfg::kPrintAllNotes, false);
+  EXPECT_EQ(fgr_selected_note_lines(notes),
+            (std::vector<std::string>{"Born at sea.", "Landed at Boston.", "", "Second printed."}));
+  config().set_flag(cfg::kPrintAllNotes, true);
+  EXPECT_EQ(fgr_selected_note_lines(notes),
+            (std::vector<std::string>{"Born at sea.", "Landed at Boston.", "", "Private remark.",
+                                      "", "Second printed."}));
+}
+
+TEST_F(FamilyGroupRecordTest, DocumentationPagesPrintTheNotesUnderlinedHeadings) {
+  config().set_flag(cfg::kPrintAllNotes, true);
+  FgrNotesChoice notes;
+  notes.print = true;
+  notes.children_other_marriages = true;
+  const RecordNumber henry = 6;
+  notes.source = [&](const IndividualBuffer& p) {
+    if (p.number == henry)
+      return notes_of({{"Died young.", true}, {"Buried with his", true}, {"grandfather.", false}});
+    return std::vector<FgrNoteLine>{};
+  };
+  const std::string printed = print(ashby_, kFormsLetterOrdinances, notes);
+  test_expect_golden(printed, "src/charts/testdata/fgr_documentation.prn");
+
+  // One form page and one documentation page: 6 + 3 x 3 heading lines, 3 note lines and Anna's
+  // two further marriages (2 + 2) are 22 lines, under one page of 53.
+  const std::vector<std::string> rows = printed_rows(printed, margin(false));
+  ASSERT_EQ(rows.size(), 66u * 2);
+  EXPECT_EQ(cells(rows, 3, 115, 20), "Page 1   of 2");
+  const auto find_row = [&](const std::string& text) {
+    for (std::size_t r = 66; r < rows.size(); ++r) {
+      if (rows[r].rfind(text, 0) == 0) return r;
+    }
+    return rows.size();
+  };
+  const std::size_t heading = find_row("CHILD  2 - Henry Ashby-6");
+  ASSERT_LT(heading, rows.size());
+  EXPECT_EQ(rows[heading + 2], "Died young.");
+  EXPECT_EQ(rows[heading + 3], "");
+  EXPECT_EQ(rows[heading + 4], "Buried with his");
+  EXPECT_EQ(rows[heading + 5], "grandfather.");
+  const std::size_t anna = find_row("CHILD  1 - Anna Ashby-5");
+  ASSERT_LT(anna, rows.size());
+  EXPECT_EQ(rows[anna + 3], "Other marriages:");
+  EXPECT_EQ(cells(rows, anna + 4, 20, 41), "James Webb-10");
+  EXPECT_EQ(cells(rows, 66 + 1, 0, 130).find("FAMILY GROUP RECORD-2"), 54u);
+  EXPECT_NE(rows[66 + 4].find("Page 2   of 2"), std::string::npos);
+
+  // The underline strings go around the heading text in the printer's bytes, taking no column.
+  const std::string on = config().printer_string(PrinterSlot::kUnderlineOn);
+  const std::string off = config().printer_string(PrinterSlot::kUnderlineOff);
+  EXPECT_NE(printed.find(on + "CHILD  2 - Henry Ashby-6" + off + "\r\n"), std::string::npos);
+}
+
+TEST_F(FamilyGroupRecordTest, TextFilesHoldTheHeadingsWithoutPrinterStrings) {
+  ::setenv("QLN_PRINT_CHARSET", "utf-8", 1);
+  config().set_flag(cfg::kPrintAllNotes, true);
+  FgrNotesChoice notes;
+  notes.print = true;
+  notes.source = [](const IndividualBuffer& p) {
+    return p.number == 4 ? notes_of({{"Kept the inn.", true}}) : std::vector<FgrNoteLine>{};
+  };
+  const std::string text = print(ashby_, kFormsLetter, notes);
+  ::setenv("QLN_PRINT_CHARSET", "cp437", 1);
+  EXPECT_EQ(text.find('\x1b'), std::string::npos);
+  const std::vector<std::string> rows = printed_rows(text, margin(false));
+  const auto at = std::find(rows.begin(), rows.end(), "WIFE     - Sarah Lane-4");
+  ASSERT_LT(at + 2, rows.end());
+  EXPECT_EQ(at[1], "");
+  EXPECT_EQ(at[2], "Kept the inn.");
+}
+
+TEST_F(FamilyGroupRecordTest, UnderlineFromAControlFileIsExpanded) {
+  // A slot that names a control file sends that file's bytes, never its name.
+  std::ofstream(dir_ + "UL.PRN") << "\x1b[4m";
+  std::ofstream(dir_ + "NOUL.PRN") << "\x1b[24m";
+  config().set_text(cfg::kProgramPath, dir_);
+  std::ofstream(dir_ + "HP1.PRN").flush();
+  std::ofstream(dir_ + "HP2.PRN").flush();
+  const auto set_slot = [](PrinterSlot slot, std::string_view text) {
+    std::span<std::uint8_t> bytes = config().bytes(cfg::kPrinterStrings);
+    const std::size_t at = static_cast<std::size_t>(slot) * cfg::kPrinterSlotSize;
+    std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), cfg::kPrinterSlotSize, 0);
+    std::copy(text.begin(), text.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+  };
+  set_slot(PrinterSlot::kUnderlineOn, "\xFFUL");
+  set_slot(PrinterSlot::kUnderlineOff, "\xFFNOUL");
+  ASSERT_TRUE(pr_size(3, 20));
+  {
+    ScopedComposition composing;
+    scr_goto(1, 2);
+    scr_puts("WIFE - Ann");
+  }
+  pr_underline(1, 2, 10);
+  print_to_disk("u.prn");
+  ASSERT_TRUE(pr_page());
+  ASSERT_TRUE(pr_page());  // the marks were for one sending
+  pr_close_file();
+  EXPECT_EQ(read_file(dir_ + "u.prn"),
+            " \r\n  \x1b[4mWIFE - Ann\x1b[24m\r\n \r\n \r\n  WIFE - Ann\r\n \r\n");
+}
+
+}  // namespace
