@@ -264,6 +264,7 @@ TEST_F(PrintDestinationTest, SpoolerCommandGetsOneJobPerReport) {
   EXPECT_TRUE(printer_job_running());
   pr_end_job();
   EXPECT_FALSE(printer_job_running());
+  printer_wait_spoolers(5000);  // jobs are handed over without waiting: keep their order here
   ASSERT_TRUE(pr_string("two"));
   pr_end_job();
   printer_wait_spoolers(5000);  // the job is handed over; the spoolers finish in their time
