@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "base/config_block.h"
+#include "charts/descendancy_chart.h"
 #include "charts/family_group_record.h"
 #include "charts/pedigree_chart.h"
 #include "console/menu.h"
@@ -76,7 +77,7 @@ constexpr MenuEntry kChartsMenu[] = {
     {.title = "Cascading Pedigree/FGR", .handler = &feature_not_available},
     {.title = "Ancestry Chart", .handler = &feature_not_available},
     {.title = "Ancestry Wall Chart", .handler = &feature_not_available},
-    {.title = "Descendancy Chart", .handler = &feature_not_available},
+    {.title = "Descendancy Chart", .handler = &descendancy_chart},
     {.title = "Ahnentafel Chart", .handler = &feature_not_available},
     {.title = "Return to Previous Menu"},
     {.title = nullptr},
