@@ -6,6 +6,7 @@
 #include "charts/family_group_record.h"
 #include "console/menu.h"
 #include "lists/sorted_lists.h"
+#include "lists/summaries.h"
 #include "maintain/data_entry.h"
 #include "maintain/delete_records.h"
 #include "maintain/family_structure.h"
@@ -94,8 +95,8 @@ constexpr MenuEntry kSortedListsMenu[] = {
 };
 
 constexpr MenuEntry kSummariesMenu[] = {
-    {.title = "Individual", .handler = &feature_not_available},
-    {.title = "Family", .handler = &feature_not_available},
+    {.title = "Individual", .handler = &summary_individual},
+    {.title = "Family", .handler = &summary_family},
     {.title = "Return to Previous Menu"},
     {.title = nullptr},
 };
@@ -109,8 +110,8 @@ constexpr MenuEntry kUserDefinedMenu[] = {
 
 constexpr MenuEntry kRangePrintMenu[] = {
     {.title = "Family Group Records", .handler = &feature_not_available},
-    {.title = "Individual Summaries", .handler = &feature_not_available},
-    {.title = "Family Summaries", .handler = &feature_not_available},
+    {.title = "Individual Summaries", .handler = &range_individual_summaries},
+    {.title = "Family Summaries", .handler = &range_family_summaries},
     {.title = "Return to Previous Menu"},
     {.title = nullptr},
 };
