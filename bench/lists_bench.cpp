@@ -19,6 +19,8 @@
 #include "console/field_types.h"
 #include "console/menu.h"
 #include "console/screen.h"
+#include "lists/demographic_anomalies.h"
+#include "lists/selection_lists.h"
 #include "lists/sorted_lists.h"
 #include "platform/headless_host.h"
 #include "print/print_destination.h"
@@ -183,5 +185,40 @@ void BM_SortCommandOnNameKeys(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SortCommandOnNameKeys)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The possible duplicates (a SOUNDEX key per person, sorted) and the demographic anomalies (every
+// person, then every family with its children) on the same disk; their floor is the plain scan
+// of every individual and marriage record below.
+void BM_DuplicatesListToDisk(benchmark::State& state) {
+  list_benchmark(state, &list_duplicates, false);
+}
+BENCHMARK(BM_DuplicatesListToDisk)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_AnomaliesListToDisk(benchmark::State& state) {
+  list_benchmark(state, &demographic_anomalies, false);
+}
+BENCHMARK(BM_AnomaliesListToDisk)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_ScanIndividualsAndMarriages(benchmark::State& state) {
+  bench();
+  for (auto _ : state) {
+    ScopedDeletedCheckOff quiet;
+    std::uint32_t live = 0;
+    for (std::uint32_t n = 1; n <= kPeople; ++n) {
+      IndividualBuffer person;
+      if (indiv_read(person, static_cast<RecordNumber>(n)) && !person.record.deleted()) ++live;
+    }
+    if (marr_open(true)) {
+      const std::uint32_t marriages = ubeof(data_files.marr) - 1;
+      for (std::uint32_t n = 1; n <= marriages; ++n) {
+        MarriageBuffer family;
+        if (marr_read(family, static_cast<RecordNumber>(n))) ++live;
+      }
+    }
+    data_close_all();
+    benchmark::DoNotOptimize(live);
+  }
+}
+BENCHMARK(BM_ScanIndividualsAndMarriages)->Unit(benchmark::kMillisecond);
 
 }  // namespace

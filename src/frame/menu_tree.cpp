@@ -4,13 +4,24 @@
 
 #include "base/config_block.h"
 #include "charts/family_group_record.h"
+#include "charts/pedigree_chart.h"
 #include "console/menu.h"
+#include "fun/birth_date_graph.h"
+#include "fun/count_descendants.h"
+#include "fun/date_calculator.h"
+#include "fun/name_frequency.h"
+#include "fun/relationship_finder.h"
+#include "lists/demographic_anomalies.h"
+#include "lists/ordinance_reports.h"
+#include "lists/selection_lists.h"
 #include "lists/sorted_lists.h"
 #include "lists/summaries.h"
+#include "lists/surname_frequencies.h"
 #include "maintain/data_entry.h"
 #include "maintain/delete_records.h"
 #include "maintain/family_structure.h"
 #include "maintain/record_screens.h"
+#include "pedigree/pedigree_browser.h"
 #include "print/print_destination.h"
 #include "store/create_data_screen.h"
 #include "store/record_file.h"
@@ -61,7 +72,7 @@ constexpr MenuEntry kDeleteDataMenu[] = {
 };
 
 constexpr MenuEntry kChartsMenu[] = {
-    {.title = "Pedigree Chart", .handler = &feature_not_available},
+    {.title = "Pedigree Chart", .handler = &pedigree_chart_menu},
     {.title = "Family Group Record", .handler = &family_group_record},
     {.title = "Cascading Pedigree/FGR", .handler = &feature_not_available},
     {.title = "Ancestry Chart", .handler = &feature_not_available},
@@ -73,12 +84,12 @@ constexpr MenuEntry kChartsMenu[] = {
 };
 
 constexpr MenuEntry kListsMenu[] = {
-    {.title = "Individuals With Notes", .handler = &feature_not_available},
-    {.title = "End-of-Line Individuals", .handler = &feature_not_available},
-    {.title = "Individuals Without Recorded Parents", .handler = &feature_not_available},
-    {.title = "Demographic Anomalies", .handler = &feature_not_available},
-    {.title = "Duplicate Individuals", .handler = &feature_not_available},
-    {.title = "Surname Frequencies", .handler = &feature_not_available},
+    {.title = "Individuals With Notes", .handler = &list_individuals_with_notes},
+    {.title = "End-of-Line Individuals", .handler = &list_end_of_line},
+    {.title = "Individuals Without Recorded Parents", .handler = &list_without_parents},
+    {.title = "Demographic Anomalies", .handler = &demographic_anomalies},
+    {.title = "Duplicate Individuals", .handler = &list_duplicates},
+    {.title = "Surname Frequencies", .handler = &surname_frequencies},
     {.title = "Return to Previous Menu"},
     {.title = nullptr},
 };
@@ -89,7 +100,7 @@ constexpr MenuEntry kSortedListsMenu[] = {
     {.title = "Name", .handler = &sorted_list_name},
     {.title = "Place", .handler = &sorted_list_place},
     {.title = "ID Number", .handler = &sorted_list_id_number},
-    {.title = "Family Group Index", .handler = &feature_not_available},
+    {.title = "Family Group Index", .handler = &list_family_group_index},
     {.title = "Return to Previous Menu"},
     {.title = nullptr},
 };
@@ -119,8 +130,8 @@ constexpr MenuEntry kRangePrintMenu[] = {
 constexpr MenuEntry kOrdinanceReportsMenu[] = {
     {.title = "Individual Entry Form", .handler = &feature_not_available},
     {.title = "Marriage Entry Form", .handler = &feature_not_available},
-    {.title = "Incomplete Individual Ordinances", .handler = &feature_not_available},
-    {.title = "Incomplete Marriage Sealings", .handler = &feature_not_available},
+    {.title = "Incomplete Individual Ordinances", .handler = &incomplete_individual_ordinances},
+    {.title = "Incomplete Marriage Sealings", .handler = &incomplete_marriage_sealings},
     {.title = "List of Individual Entry Forms", .handler = &feature_not_available},
     {.title = "List of Marriage Entry Forms", .handler = &feature_not_available},
     {.title = "Return to Previous Menu"},
@@ -161,13 +172,13 @@ void forms_reports_menu() {
 }
 
 constexpr MenuEntry kFactsFunMenu[] = {
-    {.title = "Find Relationship", .handler = &feature_not_available},
+    {.title = "Find Relationship", .handler = &find_relationship},
     {.title = "SOUNDEX", .handler = &soundex_screen},
-    {.title = "Count Descendants", .handler = &feature_not_available},
+    {.title = "Count Descendants", .handler = &count_descendants},
     {.title = "Focus", .handler = &feature_not_available},
-    {.title = "Name Frequency", .handler = &feature_not_available},
-    {.title = "Birth Date Graph", .handler = &feature_not_available},
-    {.title = "Date Calculator", .handler = &feature_not_available},
+    {.title = "Name Frequency", .handler = &name_frequency},
+    {.title = "Birth Date Graph", .handler = &birth_date_graph},
+    {.title = "Date Calculator", .handler = &date_calculator},
     {.title = "Ahnentafel ID Numbers", .handler = &feature_not_available},
     {.title = "Genealogy Songs", .handler = &feature_not_available},
     {.title = "Return to Main Menu"},
@@ -194,7 +205,7 @@ constexpr MenuEntry kMainMenu[] = {
     {.title = "Data Entry", .handler = &data_entry_menu},
     {.title = "Modify Data", .handler = &modify_data_menu},
     {.title = "Delete Data", .handler = &delete_data_menu},
-    {.title = "Pedigree Search", .handler = &feature_not_available},
+    {.title = "Pedigree Search", .handler = &pedigree_browser},
     {.title = "Notes", .handler = &feature_not_available},
     {.title = "Print Forms and Reports", .handler = &forms_reports_menu},
     {.title = "Facts and Fun", .handler = &facts_fun_menu},

@@ -17,6 +17,7 @@
 #include "console/form.h"
 #include "console/menu.h"
 #include "console/screen.h"
+#include "lists/list_lines.h"
 #include "lists/report_start.h"
 #include "maintain/family_walk.h"
 #include "maintain/identify.h"
@@ -27,110 +28,6 @@
 #include "values/date.h"
 
 namespace {
-
-// ---- Columns ----
-
-// A text column of a report line: at most N - 1 characters and a terminator.
-template <std::size_t N>
-void set_text(char (&field)[N], std::string_view text) {
-  const std::size_t n = std::min(text.size(), N - 1);
-  std::memcpy(field, text.data(), n);
-  field[n] = '\0';
-}
-
-// An event's date with its second-year byte, as date_format takes it.
-std::array<std::uint8_t, 4> event_date_bytes(const EventData& event) {
-  return {event.date[0], event.date[1], event.date[2], event.alt_year_offset};
-}
-
-// A date in a column of `width`, the second year included when it fits.
-std::string date_column(std::span<const std::uint8_t> date4, int width) {
-  return date_format(date4, width + 1, true);
-}
-
-// The year of a date 4 wide; blank when the date has none.
-std::string year_text(const EventData& event) { return date_format(event.date, 5, false); }
-
-bool has_year(const EventData& event) { return date_unpack(event.date).year != 0; }
-
-// The birth year, or the christening's when the birth date has no year; the death year, or
-// the burial's.
-std::string birth_year(const IndividualRecord& r) {
-  return year_text(has_year(r.birth()) ? r.birth() : r.christening());
-}
-std::string death_year(const IndividualRecord& r) {
-  return year_text(has_year(r.death()) ? r.death() : r.burial());
-}
-
-// The relative a line names beside a person: the spouse (mark blank) or the father (mark "*").
-struct Relative {
-  IndividualBuffer person;  // name head only; number kNoRecord when there is nobody
-  char mark = ' ';
-};
-
-Relative relative_of(const IndividualBuffer& person) {
-  Relative found;
-  NameHead head;
-  RelativeLabel label = RelativeLabel::kFather;
-  if (find_spouse_or_father(person, &head, &label)) {
-    found.person = name_head_person(head);
-    found.mark = label == RelativeLabel::kSpouse ? ' ' : '*';
-  }
-  return found;
-}
-
-// Every spouse of the person after the first one: the first marriage that names a spouse is
-// the one shown on the person's own line. `line` is called with each later spouse read; false
-// from it (or a damaged chain) ends the walk and the result is false only for the former.
-template <typename Line>
-bool later_spouses(const IndividualBuffer& person, Line line) {
-  if (person.record.own_marriage() == kNoRecord) return true;
-  bool first_seen = false;
-  bool refused = false;
-  (void)walk_marriages(person.number, person.record.own_marriage(), [&](const MarriageBuffer& m) {
-    const RecordNumber spouse = marriage_spouse(m.record, person.number);
-    if (spouse == kNoRecord) return true;
-    if (!first_seen) {
-      first_seen = true;
-      return true;
-    }
-    IndividualBuffer other;
-    if (!indiv_read(other, spouse) || other.record.deleted()) return true;
-    if (!line(other)) {
-      refused = true;
-      return false;
-    }
-    return true;
-  });
-  return !refused;
-}
-
-// Prints a person's line with the spouse or father in its relative column (named by `name_of`
-// in `width` columns), then one line for each later spouse that shows only that spouse.
-template <typename Line, std::size_t N>
-bool print_with_spouses(const IndividualBuffer& person, Line line, const FormField (&layout)[N],
-                        std::string (*name_of)(const IndividualBuffer&, int), int width) {
-  const Relative relative = relative_of(person);
-  if (relative.person.number != kNoRecord) {
-    line.mark[0] = relative.mark;
-    set_text(line.relative, name_of(relative.person, width));
-  }
-  if (!pr_lines(1, &line, layout)) return false;
-  return later_spouses(person, [&](const IndividualBuffer& spouse) {
-    Line more{};
-    set_text(more.relative, name_of(spouse, width));
-    return pr_lines(1, &more, layout);
-  });
-}
-
-std::string scratch_dir() { return config().text(cfg::kScratchPath); }
-
-// The common start of every list after its records were counted: the title, the page image,
-// the paper question and the first page heading.
-bool list_begin(std::string_view subtitle, std::string_view heading1, std::string_view heading2) {
-  if (!report_start() || !pr_begin()) return false;
-  return pr_start(report_title(), subtitle, heading1, heading2, 1, 1);
-}
 
 // ---- Starting numbers ----
 
@@ -189,22 +86,22 @@ struct RinLine {
 };
 
 constexpr FormField kRinLine[] = {
-    form_record_field(0, 0, kFieldText, 5, offsetof(RinLine, rin)),
-    form_record_field(0, 7, kFieldText, 29, offsetof(RinLine, name)),
-    form_record_field(0, 36, kFieldText, 4, offsetof(RinLine, birth)),
-    form_record_field(0, 42, kFieldText, 4, offsetof(RinLine, death)),
-    form_record_field(0, 48, kFieldText, 1, offsetof(RinLine, mark)),
-    form_record_field(0, 49, kFieldText, 30, offsetof(RinLine, relative)),
+    form_text_member<&RinLine::rin>(0, 0),
+    form_text_member<&RinLine::name>(0, 7),
+    form_text_member<&RinLine::birth>(0, 36),
+    form_text_member<&RinLine::death>(0, 42),
+    form_text_member<&RinLine::mark>(0, 48),
+    form_text_member<&RinLine::relative>(0, 49),
     form_end(),
 };
 
 bool rin_list_person(const IndividualBuffer& person) {
   RinLine line{};
   set_text(line.rin, rin_text(person.number));
-  set_text(line.name, person_name(person, 29));
+  set_text(line.name, person_name(person, column_width(line.name)));
   set_text(line.birth, birth_year(person.record));
   set_text(line.death, death_year(person.record));
-  return print_with_spouses(person, line, kRinLine, &person_name, 30);
+  return print_with_spouses(person, line, kRinLine, &person_name, column_width(line.relative));
 }
 
 // ---- MRIN list ----
@@ -218,34 +115,10 @@ struct MrinLine {
 };
 
 constexpr FormField kMrinLine[] = {
-    form_record_field(0, 0, kFieldText, 5, offsetof(MrinLine, mrin)),
-    form_record_field(0, 6, kFieldText, 1, offsetof(MrinLine, mark)),
-    form_record_field(0, 7, kFieldText, 27, offsetof(MrinLine, husband)),
-    form_record_field(0, 35, kFieldText, 28, offsetof(MrinLine, wife)),
-    form_record_field(0, 64, kFieldText, 16, offsetof(MrinLine, date)),
-    form_end(),
+    form_text_member<&MrinLine::mrin>(0, 0),    form_text_member<&MrinLine::mark>(0, 6),
+    form_text_member<&MrinLine::husband>(0, 7), form_text_member<&MrinLine::wife>(0, 35),
+    form_text_member<&MrinLine::date>(0, 64),   form_end(),
 };
-
-// The live individual of record n, or false (no record, unreadable, deleted).
-bool read_live(RecordNumber n, IndividualBuffer* out) {
-  return n != kNoRecord && indiv_read(*out, n) && !out->record.deleted();
-}
-
-// The oldest child of a family: the end of the chain from the youngest child. A deleted child
-// met on the way ends the walk with nobody.
-bool oldest_child(const MarriageRecord& family, IndividualBuffer* out) {
-  bool found = false;
-  const WalkEnd end = walk_children(family.youngest_child(), [&](const IndividualBuffer& child) {
-    if (child.record.deleted()) {
-      found = false;
-      return false;
-    }
-    *out = child;
-    found = true;
-    return true;
-  });
-  return found && end == WalkEnd::kEnded;
-}
 
 // The marriage date in 16 columns, "(div)" after it when divorced.
 std::string marriage_date_text(const MarriageRecord& m) {
@@ -267,13 +140,14 @@ bool mrin_list_family(const MarriageBuffer& family) {
   if (m.husband() != kNoRecord) {
     if (read_live(m.husband(), &person)) {
       line.mark[0] = ' ';
-      set_text(line.husband, person_name(person, 27));
+      set_text(line.husband, person_name(person, column_width(line.husband)));
     }
   } else if (oldest_child(m, &person)) {
     line.mark[0] = '*';
-    set_text(line.husband, person_name(person, 27));
+    set_text(line.husband, person_name(person, column_width(line.husband)));
   }
-  if (read_live(m.wife(), &person)) set_text(line.wife, person_name(person, 28));
+  if (read_live(m.wife(), &person))
+    set_text(line.wife, person_name(person, column_width(line.wife)));
   set_text(line.date, marriage_date_text(m));
   return pr_lines(1, &line, kMrinLine);
 }
@@ -291,14 +165,10 @@ struct NameLine {
 };
 
 constexpr FormField kNameLine[] = {
-    form_record_field(0, 0, kFieldText, 27, offsetof(NameLine, name)),
-    form_record_field(0, 28, kFieldText, 5, offsetof(NameLine, rin)),
-    form_record_field(0, 34, kFieldText, 4, offsetof(NameLine, birth)),
-    form_record_field(0, 40, kFieldText, 4, offsetof(NameLine, death)),
-    form_record_field(0, 46, kFieldText, 5, offsetof(NameLine, parents)),
-    form_record_field(0, 52, kFieldText, 1, offsetof(NameLine, mark)),
-    form_record_field(0, 53, kFieldText, 27, offsetof(NameLine, relative)),
-    form_end(),
+    form_text_member<&NameLine::name>(0, 0),      form_text_member<&NameLine::rin>(0, 28),
+    form_text_member<&NameLine::birth>(0, 34),    form_text_member<&NameLine::death>(0, 40),
+    form_text_member<&NameLine::parents>(0, 46),  form_text_member<&NameLine::mark>(0, 52),
+    form_text_member<&NameLine::relative>(0, 53), form_end(),
 };
 
 bool name_list_output(const std::uint8_t* record) {
@@ -308,15 +178,23 @@ bool name_list_output(const std::uint8_t* record) {
       person.record.deleted()) {
     return true;
   }
+  return name_list_print(
+      person, get_text(bytes, name_sort_layout::kListName, name_sort_layout::kListNameWidth));
+}
+
+}  // namespace
+
+bool name_list_print(const IndividualBuffer& person, std::string_view name) {
   NameLine line{};
-  set_text(line.name,
-           get_text(bytes, name_sort_layout::kListName, name_sort_layout::kListNameWidth));
+  set_text(line.name, name);
   set_text(line.rin, rin_text(person.number));
   set_text(line.birth, birth_year(person.record));
   set_text(line.death, death_year(person.record));
   set_text(line.parents, mrin_text(person.record.parents_marriage()));
-  return print_with_spouses(person, line, kNameLine, &list_name, 27);
+  return print_with_spouses(person, line, kNameLine, &list_name, column_width(line.relative));
 }
+
+namespace {
 
 // ---- Place list ----
 
@@ -325,8 +203,7 @@ struct PlaceHeading {
 };
 
 constexpr FormField kPlaceHeading[] = {
-    form_record_field(1, 0, kFieldText, place_sort_layout::kPlaceWidth,
-                      offsetof(PlaceHeading, place)),
+    form_text_member<&PlaceHeading::place>(1, 0),
     form_end(),
 };
 
@@ -338,10 +215,10 @@ struct PlaceLine {
 };
 
 constexpr FormField kPlaceLine[] = {
-    form_record_field(0, 5, kFieldText, 4, offsetof(PlaceLine, event)),
-    form_record_field(0, 10, kFieldText, 17, offsetof(PlaceLine, date)),
-    form_record_field(0, 27, kFieldText, 5, offsetof(PlaceLine, rin)),
-    form_record_field(0, 33, kFieldText, 32, offsetof(PlaceLine, name)),
+    form_text_member<&PlaceLine::event>(0, 5),
+    form_text_member<&PlaceLine::date>(0, 10),
+    form_text_member<&PlaceLine::rin>(0, 27),
+    form_text_member<&PlaceLine::name>(0, 33),
     form_end(),
 };
 
@@ -410,9 +287,9 @@ class PlaceOutput {
     PlaceLine line{};
     const PlaceEvent* e = place_event_of(static_cast<char>(bytes[place_sort_layout::kEvent]));
     set_text(line.event, e != nullptr ? e->abbreviation : "");
-    set_text(
-        line.date,
-        date_column(bytes.subspan(place_sort_layout::kDate, place_sort_layout::kDateWidth), 17));
+    set_text(line.date,
+             date_column(bytes.subspan(place_sort_layout::kDate, place_sort_layout::kDateWidth),
+                         column_width(line.date)));
     set_text(line.rin, rin_text(get_u16le(bytes, place_sort_layout::kRecordNumber)));
     set_text(line.name,
              get_text(bytes, place_sort_layout::kListName, place_sort_layout::kListNameWidth));
@@ -433,9 +310,9 @@ struct IdLine {
 };
 
 constexpr FormField kIdLine[] = {
-    form_record_field(0, 0, kFieldText, indiv_layout::kIdNumberWidth, offsetof(IdLine, id)),
-    form_record_field(0, 11, kFieldText, 46, offsetof(IdLine, name)),
-    form_record_field(0, 64, kFieldText, 16, offsetof(IdLine, birth)),
+    form_text_member<&IdLine::id>(0, 0),
+    form_text_member<&IdLine::name>(0, 11),
+    form_text_member<&IdLine::birth>(0, 64),
     form_end(),
 };
 
@@ -449,8 +326,9 @@ bool id_list_output(const std::uint8_t* record) {
   data_close_all();
   IdLine line{};
   set_text(line.id, get_text(bytes, id_sort_layout::kIdNumber, id_sort_layout::kIdNumberWidth));
-  set_text(line.name, person_name(person, 46));
-  set_text(line.birth, date_column(event_date_bytes(person.record.birth()), 16));
+  set_text(line.name, person_name(person, column_width(line.name)));
+  set_text(line.birth,
+           date_column(event_date_bytes(person.record.birth()), column_width(line.birth)));
   return pr_lines(1, &line, kIdLine);
 }
 

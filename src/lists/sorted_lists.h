@@ -54,6 +54,10 @@ void sorted_list_name();
 void sorted_list_place();
 void sorted_list_id_number();
 
+// Prints the name list's line of `person` under the list name `name` (spouse or father beside
+// it, the parents' MRIN), then a line for each later spouse. False when the page control refused.
+[[nodiscard]] bool name_list_print(const IndividualBuffer& person, std::string_view name);
+
 // ---- Sort records ----
 
 namespace name_sort_layout {

@@ -6,6 +6,7 @@
 #include "maintain/identify.h"
 #include "maintain/identify_family.h"
 #include "maintain/record_screens.h"
+#include "notes/note_store.h"
 #include "store/records.h"
 
 namespace {
@@ -49,9 +50,15 @@ void delete_individual_menu() {
 }
 
 void delete_individual() {
+  const RecordNumber notes = individual_work.number == current_rin
+                                 ? individual_work.record.notes_record()
+                                 : RecordNumber{kNoRecord};
   LinkChanges changes;
   if (individual_delete(changes, current_rin) == LinkResult::kDone && changes.commit()) {
     current_rin = kNoRecord;
+    data_close_all();
+    // The chain goes back once nobody names it. A separate note file is left alone.
+    if (notes != kNoRecord) (void)notes_delete(notes);
   }
   data_close_all();
 }

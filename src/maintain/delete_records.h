@@ -9,7 +9,8 @@
 // Each deletion is written as one (see family_links.h): a failed read or write shows the record
 // store's report and leaves the data set as it was.
 //
-// Notes are not touched: a deleted person's notes_record is dropped with the record.
+// A deleted person's note chain in notes2.dat goes back to the notes file's free chain once the
+// record is gone; a separate note file is left alone.
 #pragma once
 
 // ---- Menu operations ----
@@ -17,7 +18,7 @@
 // "Delete Individual": the DELETE INDIVIDUAL menu (Know RIN, Do not know RIN); the person
 // confirmed with "Is this the individual you want?" is deleted.
 void delete_individual_menu();
-// Deletes the individual current_rin.
+// Deletes the individual current_rin, whose record is in the individual work buffer.
 void delete_individual();
 // "Delete Family": identify a family, confirm "All references to this family will be
 // deleted.  Continue?", refuse when a parent's sex is blank, delete.

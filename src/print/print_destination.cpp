@@ -318,9 +318,9 @@ constexpr FormField kDiskForm[] = {
     form_label(6, 33, "PRINT TO DISK"),
     form_label(7, 33, "-------------"),
     form_label(9, 5, "Disk for print file:"),
-    form_field(9, 26, kFieldPath, kPathWidth, g.path.data()),
+    form_edit_field(9, 26, kFieldPath, kPathWidth, g.path),
     form_label(11, 6, "Name of print file:"),
-    form_field(11, 26, kFieldText, kNameWidth, g.name.data()),
+    form_edit_field(11, 26, kFieldText, kNameWidth, g.name),
     form_end(),
 };
 constexpr FormValidator kDiskValidators[] = {

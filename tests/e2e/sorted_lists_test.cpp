@@ -25,21 +25,9 @@
 
 namespace {
 
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Compares a printed file with its golden file, or writes the golden file when asked to.
+std::string read_file(const std::string& path) { return test_file_bytes(path); }
 void expect_golden(const std::string& got, const std::string& name) {
-  const std::string golden = test_source_dir() + "/tests/e2e/testdata/" + name;
-  const char* update = std::getenv("QLN_UPDATE_GOLDEN");
-  if (update != nullptr && std::string(update) == "1") {
-    std::ofstream(golden, std::ios::binary) << got;
-    return;
-  }
-  ASSERT_TRUE(std::filesystem::exists(golden)) << golden << " is missing";
-  EXPECT_TRUE(got == read_file(golden)) << name << " differs from its golden file";
+  expect_test_golden(got, name);
 }
 
 // The Sorted Lists menu from the main menu, and the keys that pick each list.

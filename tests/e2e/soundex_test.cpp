@@ -7,24 +7,21 @@
 #include "store/name_dictionary.h"
 #include "store/record_file.h"
 #include "store/records.h"
+#include "testing/named_people.h"
 #include "testing/program_session.h"
 #include "testing/test_support.h"
 
 namespace {
 
-class SoundexSession : public ::testing::Test {
+class SoundexSession : public FixtureDataSetTest {
  protected:
   void SetUp() override {
-    dir_ = test_make_temp_dir();
-    uinit(kRecordSlots);
-    usetdir(dir_ + "/");
-    ASSERT_TRUE(data_files_create());
+    FixtureDataSetTest::SetUp();
     for (const char* text : {"Robert", "Smith", "Lee", "Boston", "Rupert", "Leigh", "SLC", "Smyth",
                              "lea", "Rubin", "3 Rivers", "3Rivers"}) {
       ASSERT_NE(name_add(text), kNoRecord) << text;
     }
-    data_close_all();
-    ucloseall();
+    close_files();
   }
 
   // The SOUNDEX screen after typing `name` and Return.
@@ -34,8 +31,6 @@ class SoundexSession : public ::testing::Test {
     ASSERT_EQ(s.cursor_col(), 58);
     s.keys(name.empty() ? "ENTER" : "\"" + name + "\" ENTER");
   }
-
-  std::string dir_;
 };
 
 TEST_F(SoundexSession, SoundsAlikeNamesListEachOther) {
