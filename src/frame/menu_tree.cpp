@@ -16,6 +16,7 @@
 #include "lists/ordinance_reports.h"
 #include "lists/selection_lists.h"
 #include "lists/sorted_lists.h"
+#include "lists/summaries.h"
 #include "lists/surname_frequencies.h"
 #include "maintain/data_entry.h"
 #include "maintain/delete_records.h"
@@ -106,8 +107,8 @@ constexpr MenuEntry kSortedListsMenu[] = {
 };
 
 constexpr MenuEntry kSummariesMenu[] = {
-    {.title = "Individual", .handler = &feature_not_available},
-    {.title = "Family", .handler = &feature_not_available},
+    {.title = "Individual", .handler = &summary_individual},
+    {.title = "Family", .handler = &summary_family},
     {.title = "Return to Previous Menu"},
     {.title = nullptr},
 };
@@ -121,8 +122,8 @@ constexpr MenuEntry kUserDefinedMenu[] = {
 
 constexpr MenuEntry kRangePrintMenu[] = {
     {.title = "Family Group Records", .handler = &feature_not_available},
-    {.title = "Individual Summaries", .handler = &feature_not_available},
-    {.title = "Family Summaries", .handler = &feature_not_available},
+    {.title = "Individual Summaries", .handler = &range_individual_summaries},
+    {.title = "Family Summaries", .handler = &range_family_summaries},
     {.title = "Return to Previous Menu"},
     {.title = nullptr},
 };
