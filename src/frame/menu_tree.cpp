@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "base/config_block.h"
+#include "charts/descendancy_chart.h"
 #include "charts/family_group_record.h"
 #include "charts/pedigree_chart.h"
 #include "console/menu.h"
@@ -16,6 +17,7 @@
 #include "lists/ordinance_reports.h"
 #include "lists/selection_lists.h"
 #include "lists/sorted_lists.h"
+#include "lists/summaries.h"
 #include "lists/surname_frequencies.h"
 #include "maintain/data_entry.h"
 #include "maintain/delete_records.h"
@@ -77,7 +79,7 @@ constexpr MenuEntry kChartsMenu[] = {
     {.title = "Cascading Pedigree/FGR", .handler = &feature_not_available},
     {.title = "Ancestry Chart", .handler = &feature_not_available},
     {.title = "Ancestry Wall Chart", .handler = &feature_not_available},
-    {.title = "Descendancy Chart", .handler = &feature_not_available},
+    {.title = "Descendancy Chart", .handler = &descendancy_chart},
     {.title = "Ahnentafel Chart", .handler = &feature_not_available},
     {.title = "Return to Previous Menu"},
     {.title = nullptr},
@@ -106,8 +108,8 @@ constexpr MenuEntry kSortedListsMenu[] = {
 };
 
 constexpr MenuEntry kSummariesMenu[] = {
-    {.title = "Individual", .handler = &feature_not_available},
-    {.title = "Family", .handler = &feature_not_available},
+    {.title = "Individual", .handler = &summary_individual},
+    {.title = "Family", .handler = &summary_family},
     {.title = "Return to Previous Menu"},
     {.title = nullptr},
 };
@@ -121,8 +123,8 @@ constexpr MenuEntry kUserDefinedMenu[] = {
 
 constexpr MenuEntry kRangePrintMenu[] = {
     {.title = "Family Group Records", .handler = &feature_not_available},
-    {.title = "Individual Summaries", .handler = &feature_not_available},
-    {.title = "Family Summaries", .handler = &feature_not_available},
+    {.title = "Individual Summaries", .handler = &range_individual_summaries},
+    {.title = "Family Summaries", .handler = &range_family_summaries},
     {.title = "Return to Previous Menu"},
     {.title = nullptr},
 };
