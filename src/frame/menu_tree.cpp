@@ -7,6 +7,7 @@
 #include "charts/family_group_record.h"
 #include "charts/pedigree_chart.h"
 #include "console/menu.h"
+#include "frame/music_player.h"
 #include "fun/birth_date_graph.h"
 #include "fun/count_descendants.h"
 #include "fun/date_calculator.h"
@@ -181,7 +182,7 @@ constexpr MenuEntry kFactsFunMenu[] = {
     {.title = "Birth Date Graph", .handler = &birth_date_graph},
     {.title = "Date Calculator", .handler = &date_calculator},
     {.title = "Ahnentafel ID Numbers", .handler = &feature_not_available},
-    {.title = "Genealogy Songs", .handler = &feature_not_available},
+    {.title = "Genealogy Songs", .handler = &songs_menu},
     {.title = "Return to Main Menu"},
     {.title = nullptr},
 };
