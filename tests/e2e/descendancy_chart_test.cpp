@@ -327,14 +327,7 @@ TEST_F(DescendancyLimits, ManWhoIsHisOwnGrandsonIsPrintedOnce) {
 TEST_F(DescendancyLimits, FullWorkStackEndsTheChartWithItsLastPage) {
   // 35 generations of 30 children, the oldest carrying the line on: the siblings waiting on
   // the work stack fill its 999 entries.
-  RecordNumber parent = build_person('M');
-  const RecordNumber root = parent;
-  for (int g = 0; g < 35; ++g) {
-    std::vector<RecordNumber> kids;
-    for (int k = 0; k < 30; ++k) kids.push_back(build_person(k == 0 ? 'M' : 'F'));
-    build_family_of(parent, kNoRecord, kids);
-    parent = kids[0];
-  }
+  const RecordNumber root = build_crowded_line(35, 30);
   close_files();
   ProgramSession s({"qln"}, dir_);
   start_chart(s, root);
