@@ -15,6 +15,7 @@
 #include "maintain/delete_records.h"
 #include "maintain/family_structure.h"
 #include "maintain/record_screens.h"
+#include "notes/notes_menu.h"
 #include "print/print_destination.h"
 #include "store/create_data_screen.h"
 #include "store/record_file.h"
@@ -199,7 +200,7 @@ constexpr MenuEntry kMainMenu[] = {
     {.title = "Modify Data", .handler = &modify_data_menu},
     {.title = "Delete Data", .handler = &delete_data_menu},
     {.title = "Pedigree Search", .handler = &feature_not_available},
-    {.title = "Notes", .handler = &feature_not_available},
+    {.title = "Notes", .handler = &notes_menu},
     {.title = "Print Forms and Reports", .handler = &forms_reports_menu},
     {.title = "Facts and Fun", .handler = &facts_fun_menu},
     {.title = "System Utilities", .handler = &system_utilities_menu},
