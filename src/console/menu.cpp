@@ -61,7 +61,8 @@ void clear_menu_screen() {
     scr_clear();
     return;
   }
-  for (int r = 0; r < kScreenRows; ++r) {
+  // Row 24 is left alone: clearing its last cell would scroll the screen.
+  for (int r = 0; r < kScreenRows - 1; ++r) {
     if (r < g_keep_from || r > g_keep_to) scr_clear_line(r);
   }
 }

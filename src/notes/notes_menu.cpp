@@ -242,8 +242,9 @@ void notes_after_saving(RecordNumber person) {
 
 void notes_print_menu(const IndividualBuffer& person) {
   std::vector<NoteLine> lines;
-  const bool has_notes = separate_files() ? notes_load(person.record, &lines, true) && !lines.empty()
-                                          : person.record.notes_record() != kNoRecord;
+  const bool has_notes = separate_files()
+                             ? notes_load(person.record, &lines, true) && !lines.empty()
+                             : person.record.notes_record() != kNoRecord;
   data_close_all();
   if (!has_notes) {
     msg_wait("There are no notes to print.");

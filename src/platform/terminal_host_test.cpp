@@ -301,8 +301,9 @@ TEST(TerminalHostTest, ChildProgramsGetTheTerminalInItsOwnModes) {
 
   // The environment additions replace what is there.
   setenv("QLN_CHILD_TEST", "no", 1);
-  EXPECT_EQ(host.run_child({"sh", "-c", "test \"$QLN_CHILD_TEST\" = yes"}, {"QLN_CHILD_TEST=yes"}, ""),
-            0);
+  EXPECT_EQ(
+      host.run_child({"sh", "-c", "test \"$QLN_CHILD_TEST\" = yes"}, {"QLN_CHILD_TEST=yes"}, ""),
+      0);
   EXPECT_EQ(host.run_child({"sh", "-c", "test \"$QLN_CHILD_TEST\" = yes"}, {}, ""), 1);
   // Arguments are never read by a shell.
   EXPECT_EQ(host.run_child({"test", "a;b", "=", "a;b"}, {}, ""), 0);
