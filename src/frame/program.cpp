@@ -15,6 +15,7 @@
 #include "console/screen.h"
 #include "console/store_console.h"
 #include "frame/menu_tree.h"
+#include "maintain/info_displays.h"
 #include "maintain/record_screens.h"
 #include "notes/notes_menu.h"
 #include "platform/device_error.h"
@@ -23,6 +24,7 @@
 #include "platform/host.h"
 #include "platform/terminal_host.h"
 #include "print/print_destination.h"
+#include "store/data_set.h"
 #include "store/name_dictionary_screen.h"
 #include "store/record_file.h"
 #include "store/records.h"
@@ -96,13 +98,6 @@ void data_disk_prompt() {
 // The record store's failures go to the message line and wait for Return.
 void store_message(std::string_view line) { msg_wait(line); }
 
-// Takes the data directory for this program; false when another QLN works on it.
-bool lock_data_directory() {
-  if (file_lock_directory(u_data_dir()) != DirLock::kBusy) return true;
-  msg_wait(file_lock_busy_text(u_data_dir()));
-  return false;
-}
-
 void backup_reminder() {
   scr_clear();
   help_topic = 3;
@@ -123,21 +118,21 @@ int qln_run(const std::vector<std::string>& args, Host& h) {
   host_set(&h);
   program_set_shutting_down(false);
   if (const char* file = std::getenv("QLN_CONFIG_FILE")) config_load_file(file);
-  // 1. The first argument is the screen method; a second one leaves the mouse off.
+  // The first argument is the screen method; a second one leaves the mouse off.
   if (args.size() > 1) {
     config().set_byte(cfg::kScreenMode,
                       static_cast<std::uint8_t>(std::atoi(args[1].c_str()) & 0xFF));
   }
   bool want_mouse = args.size() <= 2;
-  // 2. Chart line characters from the configuration.
+  // Chart line characters from the configuration.
   line_chars_load();
-  // 3. QLN in the environment: single-key menus, continuous letter-size forms.
+  // QLN in the environment: single-key menus, continuous letter-size forms.
   if (std::getenv("QLN") != nullptr) {
     config().set_flag(cfg::kMenuNoReturn, true);
     config().set_byte(cfg::kFormsType, 'C');
     config().set_byte(cfg::kFormsSize, 'L');
   }
-  // 4-6. Message line, console, title screen.
+  // Message line, console, title screen.
   msg_set(22, attr_bold);
   scr_open();
   kbd_set_help_hook(&help_show);
@@ -145,28 +140,31 @@ int qln_run(const std::vector<std::string>& args, Host& h) {
   name_register_field_types();
   field_format_register_types();
   title_screen();
-  // 7. Seven record-file slots, the device-error prompt.
+  // Seven record-file slots, the device-error prompt.
   uinit(kRecordSlots);
   ufile_set_message_sink(&store_message);
   store_console_install();
   pr_startup();
   menu_set_after_handler(&pr_end_job);
   record_screens_set_notes_hook(&notes_after_saving);
+  info_set_note_reader(&notes_read_lines);
   crit_install();
   bool reached_menu = false;
   try {
-    // 8-15. Start-up: an Abort here ends the program without the reminder.
+    // The data directory, the mouse, the help file, the data disk, the directory lock and the
+    // starting numbers: an Abort here ends the program without the reminder.
     upushdir(config().text(cfg::kDataPath));
     if (want_mouse) mouse_init();
     help_open("frhelp");
     help_topic = 1;
     data_disk_prompt();
-    if (!lock_data_directory()) throw AbortProgram{};
+    // The data set is locked for this program (or opened read-only) and made whole again.
+    if (data_set_open() == DataSetOpen::kRefused) throw AbortProgram{};
     start_numbers_load();
     help_open("frhelp");
     reached_menu = true;
     try {
-      // 16-17. The main menu, until "Return to System" (or an Abort from anywhere).
+      // The main menu, until "Return to System" (or an Abort from anywhere).
       main_menu();
     } catch (const AbortProgram&) {
     }
@@ -174,20 +172,20 @@ int qln_run(const std::vector<std::string>& args, Host& h) {
   }
   // Nothing may throw from here on: failing calls just fail.
   program_set_shutting_down(true);
-  // 18. An open print job ends, an open print file is closed.
+  // An open print job ends, an open print file is closed.
   pr_shutdown();
   if (reached_menu) {
-    // 19-21. The orderly shut-down with the reminder.
+    // The orderly shut-down: data files closed, then the backup reminder.
     data_close_all();
     backup_reminder();
   }
   ucloseall();
   upopdir();
-  file_unlock_directory();
+  data_set_close();
   ufile_set_message_sink(nullptr);
   ufile_set_console({});
   crit_remove();
-  // 22.
+  // The mouse and the screen are given back to the terminal.
   mouse_off();
   scr_close();
   return 0;

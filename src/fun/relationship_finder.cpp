@@ -44,30 +44,6 @@ constexpr WordTable kFemaleWords = {{
 constexpr int kNameWidth = 52;
 constexpr int kWordWidth = 50;
 
-constexpr MenuEntry kChooseMenu[] = {
-    {.title = "Know RIN"},
-    {.title = "Do not know RIN"},
-    {.title = "Return to Previous Menu"},
-    {.title = nullptr},
-};
-
-// One of the two people, by RIN or by a search; kNoRecord when the user went back.
-RecordNumber choose_individual(const char* subtitle, std::string_view corner) {
-  for (;;) {
-    data_close_all();
-    const int choice = menu_run(kChooseMenu, "FIND A RELATIONSHIP", subtitle, 71);
-    RecordNumber n = kNoRecord;
-    if (choice == 1) {
-      n = identify_by_rin(0, corner);
-    } else if (choice == 2) {
-      n = search_individual(0, corner);
-    } else {
-      return kNoRecord;
-    }
-    if (n != kNoRecord) return n;
-  }
-}
-
 struct Pair {
   IndividualBuffer first;
   IndividualBuffer second;
@@ -274,9 +250,11 @@ void find_relationship() {
   }
   const std::span<RecordNumber> block(memory.get(), 2 * kAncestorListSize);
   Pair pair;
-  const RecordNumber first = choose_individual("FIRST INDIVIDUAL", "(First)  ");
+  const RecordNumber first =
+      identify_choice("FIND A RELATIONSHIP", "FIRST INDIVIDUAL", 71, "(First)  ");
   if (first == kNoRecord) return;
-  const RecordNumber second = choose_individual("SECOND INDIVIDUAL", "(Second) ");
+  const RecordNumber second =
+      identify_choice("FIND A RELATIONSHIP", "SECOND INDIVIDUAL", 71, "(Second) ");
   if (second != kNoRecord && indiv_read(pair.first, first) && indiv_read(pair.second, second)) {
     relationship_of(pair, block);
   }

@@ -6,6 +6,7 @@
 
 #include "store/records.h"
 #include "testing/family_builder.h"
+#include "testing/named_people.h"
 #include "testing/store_dir.h"
 
 namespace {
@@ -60,16 +61,8 @@ TEST(RelationText, TableAndRules) {
   }
 }
 
-class AncestorLists : public StoreDirTest {
+class AncestorLists : public EmptyDataSetTest {
  protected:
-  void SetUp() override {
-    StoreDirTest::SetUp();
-    ASSERT_TRUE(data_files_create());
-  }
-  void TearDown() override {
-    data_close_all();
-    StoreDirTest::TearDown();
-  }
   static std::vector<RecordNumber> list_of(RecordNumber n, std::size_t size = kAncestorListSize) {
     std::vector<RecordNumber> list(size, 0xEEEE);
     list.resize(ancestor_list(n, list));
@@ -79,18 +72,12 @@ class AncestorLists : public StoreDirTest {
 
 TEST_F(AncestorLists, GenerationsFatherFirstAndPedigreeCollapse) {
   // Cousins who married: their child has the shared grandparents twice.
-  const RecordNumber gf = build_person('M'), gm = build_person('F');
-  const RecordNumber s1 = build_person('M'), s2 = build_person('F');
-  build_family(gf, gm, {s1, s2});
-  const RecordNumber w1 = build_person('F'), h2 = build_person('M');
-  const RecordNumber c1 = build_person('M'), c2 = build_person('F');
-  build_family(s1, w1, {c1});
-  build_family(h2, s2, {c2});
-  const RecordNumber child = build_person('F');
+  const CousinMarriage f = build_cousin_marriage();
   const RecordNumber lone = build_person('M');
-  build_family(c1, c2, {child});
-  EXPECT_EQ(list_of(child), (std::vector<RecordNumber>{child, 0, c1, c2, 0, s1, w1, h2, s2, 0, gf,
-                                                       gm, gf, gm, 0, 0}));
+  EXPECT_EQ(list_of(f.child),
+            (std::vector<RecordNumber>{f.child, 0, f.son_son, f.daughter_daughter, 0, f.son,
+                                       f.son_wife, f.daughter_husband, f.daughter, 0, f.grandfather,
+                                       f.grandmother, f.grandfather, f.grandmother, 0, 0}));
   EXPECT_EQ(list_of(lone), (std::vector<RecordNumber>{lone, 0, 0}));
 }
 

@@ -29,26 +29,6 @@ enum class Identified {
   kAbandon,  // the user wants the family dropped
 };
 
-// The marriage record reserved for the family until it is stored: every way out before that,
-// an abort from the device-error prompt included, gives it back to marr2.dat.
-class ReservedFamily {
- public:
-  explicit ReservedFamily(RecordNumber n) : number_(n) {}
-  ~ReservedFamily() { release(); }
-  ReservedFamily(const ReservedFamily&) = delete;
-  ReservedFamily& operator=(const ReservedFamily&) = delete;
-
-  // The record is stored (or has been released by someone else): nothing to give back.
-  void keep() { number_ = kNoRecord; }
-  void release() {
-    if (number_ != kNoRecord) (void)marr_delete(number_);
-    number_ = kNoRecord;
-  }
-
- private:
-  RecordNumber number_;
-};
-
 // The numbered menu of one role: four role entries and the way out.
 class IdentifyMenu {
  public:
@@ -270,7 +250,8 @@ void add_family() {
     data_close_all();
     return;
   }
-  ReservedFamily reserved(current_mrin);
+  // Every way out before the family is stored gives the record back to marr2.dat.
+  RecordReservation reserved(RecordReservation::Kind::kMarriage, current_mrin);
   marriage_work = MarriageBuffer{};
   marriage_work.number = current_mrin;
   husband_head = NameHead{};

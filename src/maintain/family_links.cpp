@@ -5,6 +5,7 @@
 
 #include "console/menu.h"
 #include "maintain/family_walk.h"
+#include "store/journal.h"
 #include "store/record_file.h"
 
 namespace {
@@ -16,29 +17,6 @@ namespace ml = marr_layout;
 // change; a damaged chain (its message shown) refuses it.
 LinkResult failed_walk(WalkEnd end) {
   return end == WalkEnd::kFailed ? LinkResult::kFailed : LinkResult::kRefused;
-}
-
-// A record's bytes with the links of a live record that nobody points at cleared: what a record
-// whose release failed half-way is left as.
-std::vector<std::uint8_t> detached(bool individual, std::vector<std::uint8_t> bytes) {
-  if (individual) {
-    IndividualRecord r;
-    std::copy(bytes.begin(), bytes.end(), r.bytes().begin());
-    r.set_older_sibling(kNoRecord);
-    r.set_own_marriage(kNoRecord);
-    r.set_parents_marriage(kNoRecord);
-    if (r.deleted()) r.set_sex(' ');
-    return {r.bytes().begin(), r.bytes().end()};
-  }
-  MarriageRecord m;
-  std::copy(bytes.begin(), bytes.end(), m.bytes().begin());
-  m.set_husband(kNoRecord);
-  m.set_wife(kNoRecord);
-  m.set_youngest_child(kNoRecord);
-  m.set_husband_next_marriage(kNoRecord);
-  m.set_wife_next_marriage(kNoRecord);
-  if (m.deleted()) m.set_divorced(' ');
-  return {m.bytes().begin(), m.bytes().end()};
 }
 
 bool write_bytes(bool individual, RecordNumber n, std::span<const std::uint8_t> bytes) {
@@ -134,91 +112,38 @@ void LinkChanges::clear() {
   next_order_ = 1;
 }
 
-void LinkChanges::restore(std::span<Entry* const> written) {
-  for (auto it = written.rbegin(); it != written.rend(); ++it) {
-    const Entry& e = **it;
-    (void)write_bytes(e.kind == Kind::kIndividual, e.number, e.original);
-  }
-}
-
-bool LinkChanges::write_all(std::vector<Entry*>& order) {
-  // The old bytes of records never read here (records reserved by an allocation carry the
-  // deletion mark, so the check is off for them).
-  for (Entry* e : order) {
-    if (!e->original.empty()) continue;
-    ScopedDeletedCheckOff reserved;
-    bool read = false;
-    if (e->kind == Kind::kIndividual) {
-      IndividualBuffer b;
-      read = indiv_read(b, e->number);
-      e->original.assign(b.record.bytes().begin(), b.record.bytes().end());
-    } else {
-      MarriageBuffer b;
-      read = marr_read(b, e->number);
-      e->original.assign(b.record.bytes().begin(), b.record.bytes().end());
-    }
-    if (!read) return false;
-  }
-  std::vector<Entry*> written;
-  try {
-    for (Entry* e : order) {
-      // The record being written counts as written: a short write may have changed it.
-      written.push_back(e);
-      if (!write_bytes(e->kind == Kind::kIndividual, e->number, e->bytes)) {
-        restore(written);
-        return false;
-      }
-    }
-  } catch (...) {
-    restore(written);
-    throw;
-  }
-  return true;
-}
-
-bool LinkChanges::release_all() {
-  std::vector<Entry*> releases;
-  for (Entry& e : entries_) {
-    if (e.released) releases.push_back(&e);
-  }
-  std::sort(releases.begin(), releases.end(),
-            [](const Entry* a, const Entry* b) { return a->order < b->order; });
-  for (Entry* e : releases) {
-    const bool individual = e->kind == Kind::kIndividual;
-    // What the record held before the release, its links cleared: nobody points at it now.
-    std::vector<std::uint8_t> left =
-        detached(individual, e->bytes.empty() ? e->original : e->bytes);
-    bool released = false;
-    try {
-      released = individual ? indiv_delete(e->number) : marr_delete(e->number);
-    } catch (...) {
-      if (!left.empty()) (void)write_bytes(individual, e->number, left);
-      throw;
-    }
-    if (!released) {
-      if (!left.empty()) (void)write_bytes(individual, e->number, left);
-      return false;
-    }
-  }
-  return true;
-}
-
 bool LinkChanges::commit() {
   std::vector<Entry*> order;
+  bool individuals = false;
+  bool marriages = false;
   for (Entry& e : entries_) {
-    if (e.changed && !e.released) order.push_back(&e);
+    if (!e.changed && !e.released) continue;
+    order.push_back(&e);
+    (e.kind == Kind::kIndividual ? individuals : marriages) = true;
   }
   std::sort(order.begin(), order.end(),
             [](const Entry* a, const Entry* b) { return a->order < b->order; });
-  bool ok = false;
-  try {
-    ok = write_all(order) && release_all();
-  } catch (...) {
-    clear();
-    throw;
-  }
+  std::vector<Entry> entries = std::move(entries_);
   clear();
-  return ok;
+  if (order.empty()) return true;
+  if ((individuals && !indiv_open(false)) || (marriages && !marr_open(false))) return false;
+  // The whole change is journaled at once, then written: the records changed in the order first
+  // changed, then the releases. Anything that fails undoes all of it.
+  DataChange change;
+  for (const Entry* e : order) {
+    change.cover(e->kind == Kind::kIndividual ? data_files.indiv : data_files.marr, e->number);
+  }
+  for (const Entry* e : order) {
+    if (e->released || write_bytes(e->kind == Kind::kIndividual, e->number, e->bytes)) continue;
+    return false;
+  }
+  for (const Entry* e : order) {
+    if (!e->released) continue;
+    if (!(e->kind == Kind::kIndividual ? indiv_delete(e->number) : marr_delete(e->number))) {
+      return false;
+    }
+  }
+  return change.commit();
 }
 
 // ---- Children ----

@@ -9,10 +9,10 @@
 // them are written: a child whose parents_marriage is set but who is not yet on the chain, or a
 // spouse whose chain skips a marriage that still names him, is damage every report and walk
 // trips over. So the operations here do not write. They stage their changes in a LinkChanges,
-// reading through what is staged already, and the caller commits the whole change at once:
-// every changed record is written, then the records given up are released. When a write fails
-// (or the user aborts at the device-error prompt), the records already written get their old
-// bytes back, so a failure leaves the data set as it was before the change.
+// reading through what is staged already, and the caller commits the whole change at once as
+// one change of the rollback journal (store/journal.h): every changed record is written, then
+// the records given up are released; a failed write, an Abort at the device-error prompt or a
+// killed process leaves the data set as it was before the change.
 //
 // Results: kDone (staged), kRefused (the data does not allow the change; the reason has been
 // shown and nothing was staged) or kFailed (a record could not be read; the record store has
@@ -53,10 +53,8 @@ class LinkChanges {
   [[nodiscard]] bool empty() const;
 
   // Writes every changed record in the order first changed, then releases the records given up,
-  // and forgets the change. False after the record store's report: a failed write puts the old
-  // bytes back into every record written; a failed release stops the releases, leaving the
-  // record live and detached (nothing points at it, its own links cleared). The staged change
-  // is forgotten either way.
+  // all as one journaled change, and forgets the change. False after the record store's report:
+  // the data set is then as it was. The staged change is forgotten either way.
   [[nodiscard]] bool commit();
 
   // Forgets the change without writing anything.
@@ -77,9 +75,6 @@ class LinkChanges {
   Entry* find(Kind kind, RecordNumber n);
   Entry& entry(Kind kind, RecordNumber n);
   void stage(Kind kind, RecordNumber n, std::span<const std::uint8_t> bytes);
-  bool write_all(std::vector<Entry*>& order);
-  void restore(std::span<Entry* const> written);
-  bool release_all();
 
   std::vector<Entry> entries_;
   int next_order_ = 1;

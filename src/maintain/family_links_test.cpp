@@ -362,8 +362,7 @@ TEST_F(FamilyLinksTest, DeletingAChild) {
 }
 
 // A write that fails anywhere in a change puts back every record written before it: the files
-// are byte for byte as they were, or, when only the release of a record failed, that record is
-// left live with nothing pointing at it. Each write of the change fails in turn, in either file,
+// are byte for byte as they were. Each write of the change fails in turn, in either file,
 // until the nth write is past the change and it goes through.
 TEST_F(FamilyLinksTest, FailedWriteLeavesTheDataSetSound) {
   struct Case {
@@ -405,11 +404,11 @@ TEST_F(FamilyLinksTest, FailedWriteLeavesTheDataSetSound) {
         }
         ++failures;
         ASSERT_FALSE(g_messages.empty());
-        EXPECT_NE(g_messages[0].find("Disk may be full"), std::string::npos);
-        if (files() != before) {
-          done = true;  // a release failed: the change is over
-          break;
-        }
+        // A record's short write, or that of a free link when a record is released.
+        EXPECT_TRUE(g_messages[0].find("Disk may be full") != std::string::npos ||
+                    g_messages[0].find("Disk write error") != std::string::npos)
+            << g_messages[0];
+        EXPECT_EQ(files(), before);
       }
     }
     EXPECT_TRUE(done);

@@ -255,6 +255,34 @@ RecordNumber identify_by_rin(char preset_sex, std::string_view corner) {
   return kNoRecord;
 }
 
+namespace {
+
+constexpr MenuEntry kChoiceMenu[] = {
+    {.title = "Know RIN"},
+    {.title = "Do not know RIN"},
+    {.title = "Return to Previous Menu"},
+    {.title = nullptr},
+};
+
+}  // namespace
+
+RecordNumber identify_choice(const char* title, const char* subtitle, int topic,
+                             std::string_view corner) {
+  for (;;) {
+    data_close_all();
+    const int choice = menu_run(kChoiceMenu, title, subtitle, topic);
+    RecordNumber n = kNoRecord;
+    if (choice == 1) {
+      n = identify_by_rin(0, corner);
+    } else if (choice == 2) {
+      n = search_individual(0, corner);
+    } else {
+      return kNoRecord;
+    }
+    if (n != kNoRecord) return n;
+  }
+}
+
 RecordNumber search_individual(char preset_sex, std::string_view corner) {
   current_rin = kNoRecord;
   IndividualBuffer criteria;

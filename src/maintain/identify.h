@@ -38,6 +38,13 @@ using IdentifyRoutine = RecordNumber (*)(char preset_sex, std::string_view corne
 // "No match found." when the file is exhausted.
 [[nodiscard]] RecordNumber search_individual(char preset_sex, std::string_view corner);
 
+// The choice screen of the features that work on one person: a menu of "Know RIN", "Do not
+// know RIN" and "Return to Previous Menu" under `title` and `subtitle` (help topic `topic`),
+// shown again until somebody is chosen (the record number) or the user takes the way back
+// (kNoRecord). The data files are closed before the menu is shown.
+[[nodiscard]] RecordNumber identify_choice(const char* title, const char* subtitle, int topic,
+                                           std::string_view corner);
+
 // ---- Parts the lists and the focus search share ----
 
 // Reads record n into `candidate` and shows it on the individual screen (current_rin set to n,

@@ -283,8 +283,15 @@ class RecordScreenState {
   FieldEdit saved_editor_;
 };
 
-// The first stored sex and corner of a married person: by his or her place in the first
-// marriage, so a husband whose sex byte is blank is not turned into a wife.
+constexpr MenuEntry kModifyIndividualMenu[] = {
+    {.title = "Know RIN"},
+    {.title = "Do not know RIN"},
+    {.title = "Return to Modify Data Menu"},
+    {.title = nullptr},
+};
+
+}  // namespace
+
 void married_role(const IndividualBuffer& person, char* sex, std::string* corner) {
   MarriageBuffer first;
   MarriageSide side = MarriageSide::kNone;
@@ -311,15 +318,6 @@ void married_role(const IndividualBuffer& person, char* sex, std::string* corner
       break;
   }
 }
-
-constexpr MenuEntry kModifyIndividualMenu[] = {
-    {.title = "Know RIN"},
-    {.title = "Do not know RIN"},
-    {.title = "Return to Modify Data Menu"},
-    {.title = nullptr},
-};
-
-}  // namespace
 
 // ---- Shared working state ----
 
@@ -452,6 +450,8 @@ RecordNumber edit_individual_screen(int mode, char preset_sex, std::string_view 
     msg_wait(kNoDataText);
     return kNoRecord;
   }
+  // A new record is reserved until it is saved: every other way out gives it back.
+  RecordReservation reserved(RecordReservation::Kind::kIndividual, kNoRecord);
   if (mode == kScreenNew) {
     individual_work = IndividualBuffer{};
     current_rin = indiv_alloc();
@@ -459,6 +459,7 @@ RecordNumber edit_individual_screen(int mode, char preset_sex, std::string_view 
       data_close_all();
       return kNoRecord;
     }
+    reserved.hold(current_rin);
   } else if (!indiv_read(individual_work, current_rin)) {
     data_close_all();
     return kNoRecord;
@@ -487,10 +488,12 @@ RecordNumber edit_individual_screen(int mode, char preset_sex, std::string_view 
       g_last_individual = individual_work;
       g_individual_stored = true;
       connect_ditto();
-      if (!indiv_write(individual_work, current_rin)) {
+      if (indiv_write(individual_work, current_rin)) {
+        reserved.keep();
+      } else {
         // A new record that could not be written goes back to the file rather than stay
         // reserved for nobody.
-        if (mode == kScreenNew) (void)indiv_delete(current_rin);
+        reserved.release();
         current_rin = kNoRecord;
       }
       data_close_all();
@@ -499,7 +502,7 @@ RecordNumber edit_individual_screen(int mode, char preset_sex, std::string_view 
     }
     if (are_you_sure()) {
       if (mode == kScreenNew) {
-        (void)indiv_delete(current_rin);
+        reserved.release();
         current_rin = kNoRecord;
       }
       data_close_all();

@@ -233,6 +233,16 @@ void notes_for_individual(IndividualBuffer* person, bool write_back) {
   data_close_all();
 }
 
+void notes_for_person(RecordNumber person) {
+  IndividualBuffer p;
+  data_close_all();
+  if (indiv_read(p, person)) {
+    data_close_all();
+    notes_for_individual(&p, true);
+  }
+  data_close_all();
+}
+
 void notes_after_saving(RecordNumber person) {
   individual_work.number = person;
   notes_for_individual(&individual_work, false);

@@ -33,6 +33,10 @@ void notes_menu();
 // record and the note as they were. The data files are closed at the end.
 void notes_for_individual(IndividualBuffer* person, bool write_back);
 
+// The notes of individual record `person`, read from indiv2.dat, edited with write-back (the
+// pedigree browser's notes key). A record that cannot be read is reported and nothing is edited.
+void notes_for_person(RecordNumber person);
+
 // The hook of the individual screen's "Would you like to create notes?": the notes of the
 // individual in the work buffer.
 void notes_after_saving(RecordNumber person);

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -208,6 +209,28 @@ bool retry_device_error(int err, bool write, FileDevice device, const std::strin
 }
 
 FileDeviceWriter g_device_writer = nullptr;
+
+// Kill tests.
+int g_kill_at = 0;
+KillPoint g_kill_point = KillPoint::kBefore;
+int g_disk_writes = 0;
+
+[[noreturn]] void kill_now() {
+  ::raise(SIGKILL);
+  ::_exit(137);
+}
+
+// Counts one write to a disk file; true when this is the one to kill at.
+bool kill_write_due() {
+  ++g_disk_writes;
+  return g_kill_at != 0 && g_disk_writes == g_kill_at;
+}
+
+// Kill before or after a whole write without a middle: truncations and deletions.
+void kill_around(bool after) {
+  if (g_kill_at == 0 || g_disk_writes != g_kill_at) return;
+  if (after == (g_kill_point != KillPoint::kBefore)) kill_now();
+}
 
 // Changes to files: a count per host path, bumped by every write, create and unlink of that
 // path, and an epoch bumped when files may have changed behind the program's back. Blocks a
@@ -420,9 +443,12 @@ int file_create(const FileName& name, HostFile* out) {
     int err = fault_for(path, FileOp::kCreate);
     int fd = -1;
     if (err == 0) {
+      bool due = kill_write_due();
+      if (due) kill_around(false);
       fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
       if (fd < 0) err = errno;
       note_change(path);
+      if (due) kill_around(true);
     }
     if (fd >= 0) {
       HostFile f;
@@ -459,7 +485,12 @@ int file_unlink(const FileName& name) {
     int err = fault_for(path, FileOp::kUnlink);
     if (err == 0) {
       note_change(path);
-      if (::unlink(path.c_str()) == 0) return 0;
+      bool due = kill_write_due();
+      if (due) kill_around(false);
+      if (::unlink(path.c_str()) == 0) {
+        if (due) kill_around(true);
+        return 0;
+      }
       err = errno;
       if (err == ENOENT) {
         std::string variant = find_case_variant(path);
@@ -546,9 +577,14 @@ std::int64_t file_write(HostFile& file, std::span<const std::uint8_t> buf, int* 
           if (put >= 0) e = 0;
         }
       } else {
-        put = ::pwrite(file.fd, rest.data(), rest.size(),
+        bool due = total == 0 && kill_write_due();
+        if (due && g_kill_point == KillPoint::kBefore) kill_now();
+        std::size_t n = rest.size();
+        if (due && g_kill_point == KillPoint::kMiddle) n = n / 2;
+        put = ::pwrite(file.fd, rest.data(), n,
                        static_cast<off_t>(file.offset + static_cast<std::int64_t>(total)));
         if (put < 0) e = errno;
+        if (due) kill_now();
       }
     }
     if (e == 0) {
@@ -609,6 +645,59 @@ int file_modified_ns(const HostFile& file, std::int64_t* ns) {
   *ns = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
   return 0;
 }
+
+int file_truncate(HostFile& file, std::int64_t length) {
+  if (file.device != FileDevice::kDisk) return 0;
+  int err = fault_for(file.path, FileOp::kWrite);
+  bool due = err == 0 && kill_write_due();
+  if (due) kill_around(false);
+  while (err == 0 && ::ftruncate(file.fd, static_cast<off_t>(length)) != 0) {
+    if (errno != EINTR) err = errno;
+  }
+  note_change(file.path);
+  if (due) kill_around(true);
+  return err;
+}
+
+int file_sync_disk(const HostFile& file) {
+  if (file.device != FileDevice::kDisk || file.fd < 0) return 0;
+  if (int err = fault_for(file.path, FileOp::kSync); err != 0) return err;
+  return ::syncfs(file.fd) == 0 ? 0 : errno;
+}
+
+std::string file_canonical(const std::string& path) {
+  auto real = [](const std::string& p) {
+    std::string out;
+    if (char* r = ::realpath(p.c_str(), nullptr)) {
+      out = r;
+      std::free(r);
+    }
+    return out;
+  };
+  std::string whole = real(path.empty() ? "." : path);
+  if (!whole.empty()) return whole;
+  std::string dir = real(dir_of(path));
+  if (dir.empty()) return {};
+  return (dir == "/" ? dir : dir + "/") + base_of(path);
+}
+
+bool file_is_special(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return false;
+  return !S_ISREG(st.st_mode);
+}
+
+bool file_writable(const std::string& path) {
+  return ::access(path.empty() ? "." : path.c_str(), W_OK) == 0;
+}
+
+void file_kill_at_write(int nth, KillPoint point) {
+  g_kill_at = nth;
+  g_kill_point = point;
+  g_disk_writes = 0;
+}
+
+int file_disk_writes() { return g_disk_writes; }
 
 void file_set_device_writer(FileDeviceWriter writer) { g_device_writer = writer; }
 

@@ -119,6 +119,19 @@ std::int64_t file_seek(HostFile& file, std::int64_t offset, int whence, int* err
 [[nodiscard]] int file_size(const HostFile& file, std::int64_t* size);
 // The file's last modification time in nanoseconds; 0 or an errno.
 [[nodiscard]] int file_modified_ns(const HostFile& file, std::int64_t* ns);
+// Cuts (or extends with zeros) the file to `length` bytes; 0 or an errno.
+[[nodiscard]] int file_truncate(HostFile& file, std::int64_t length);
+// Makes every file of the file system holding `file` durable (one call for several files);
+// 0 or an errno.
+[[nodiscard]] int file_sync_disk(const HostFile& file);
+// The canonical form of host path `path`: links, "." and ".." resolved; of the file itself when
+// it exists, else of its directory followed by the last component. "" when neither resolves.
+std::string file_canonical(const std::string& path);
+// True when `path` exists and is not an ordinary file (a directory, a device, a pipe).
+bool file_is_special(const std::string& path);
+// True when the existing file (or directory) `path` may be written by this process; asks no
+// question and shows nothing (a read-only medium or missing permission gives false).
+bool file_writable(const std::string& path);
 
 // Writes to CON and the printers go to the writer the printing code installs. It returns the
 // number of bytes taken or -1 with *err set. Without a writer such writes fail with ENXIO.
@@ -167,3 +180,11 @@ void file_fault_inject(std::string_view name, FileOp op, int nth, int err);
 [[nodiscard]] bool file_faults_parse(std::string_view text);
 // Removes every rule, QLN_FAULTS ones included.
 void file_faults_clear();
+
+// Kill tests: the process ends with SIGKILL at the `nth` write (from 1, counted from now) to
+// any disk file, truncations and deletions included: before the write, after half of its bytes,
+// or after all of them. nth 0 switches it off. file_disk_writes counts those writes since the
+// last call of file_kill_at_write (so a run without a kill learns how many writes it makes).
+enum class KillPoint : std::uint8_t { kBefore, kMiddle, kAfter };
+void file_kill_at_write(int nth, KillPoint point);
+int file_disk_writes();

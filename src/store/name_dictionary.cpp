@@ -5,6 +5,7 @@
 #include "base/bytes.h"
 #include "base/config_block.h"
 #include "base/format.h"
+#include "store/journal.h"
 
 bool name_error = false;
 
@@ -35,6 +36,14 @@ namespace {
 // leaves a link to a record that is not there.
 RecordNumber insert_below_current(std::string_view text) {
   if (!name_open()) return kNoRecord;
+  // The new record and the parent's link to it are one change of the journal.
+  DataChange change;
+  change.cover(data_files.name, g_current.number);
+  if (const RecordFile* f = ufile_slot(data_files.name);
+      f != nullptr && f->record_count < static_cast<std::int32_t>(kNameRecordsMax)) {
+    change.cover(data_files.name,
+                 static_cast<RecordNumber>(f->free_head != 0 ? f->free_head : f->record_count + 1));
+  }
   std::uint32_t n = uballoc(data_files.name);
   if (n == 0) return kNoRecord;
   if (n > kNameRecordsMax) {
@@ -53,7 +62,10 @@ RecordNumber insert_below_current(std::string_view text) {
 
   g_current = parent;
   put_u16le(g_current.bytes, go_left ? name_layout::kLeft : name_layout::kRight, number);
-  if (!name_save(parent.number)) return kNoRecord;
+  if (!name_save(parent.number) || !change.commit()) {
+    g_current = parent;
+    return kNoRecord;
+  }
   g_current = added;
   return number;
 }

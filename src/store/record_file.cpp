@@ -1,12 +1,16 @@
 #include "store/record_file.h"
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <cerrno>
 #include <cstdio>
+#include <set>
 #include <vector>
 
 #include "base/bytes.h"
+#include "store/data_set.h"
+#include "store/journal.h"
 
 bool u_missing = false;
 
@@ -67,6 +71,11 @@ bool write_header(RecordFile& s) {
   std::string head = std::to_string(s.free_head);
   for (std::size_t i = 0; i < count.size(); ++i) area[kCountField + i] = count[i];
   for (std::size_t i = 0; i < head.size(); ++i) area[kFreeField + i] = head[i];
+  if (!journal_before_write(static_cast<int>(&s - g_slots.data()), 0,
+                            static_cast<std::int64_t>(area.size()))) {
+    g_sys_err = 0;
+    return false;
+  }
   std::int64_t saved = s.file.offset;
   s.file.offset = 0;
   int err = 0;
@@ -80,57 +89,91 @@ bool write_header(RecordFile& s) {
   return false;
 }
 
-// One header number: blanks and digits only; leading blanks skipped, the digits up to the
-// first blank taken.
+// One header number: leading blanks, at least one digit, then blanks to the end of the field.
 bool header_number(std::span<const std::uint8_t> text, int from, std::int64_t* out) {
   std::int64_t value = 0;
-  bool digits_ended = false;
-  bool started = false;
-  for (int i = from; i < from + kFieldWidth; ++i) {
-    std::uint8_t c = text[i];
-    if (c == ' ') {
-      if (started) digits_ended = true;
-      continue;
-    }
-    if (c < '0' || c > '9') return false;
-    started = true;
-    if (!digits_ended) value = value * 10 + (c - '0');
-  }
+  int i = from;
+  const int end = from + kFieldWidth;
+  while (i < end && text[i] == ' ') ++i;
+  if (i == end || text[i] < '0' || text[i] > '9') return false;
+  while (i < end && text[i] >= '0' && text[i] <= '9') value = value * 10 + (text[i++] - '0');
+  while (i < end && text[i] == ' ') ++i;
+  if (i != end) return false;
   *out = value;
   return true;
 }
 
-// Reads and checks the header of a freshly opened record file into the slot. On failure
-// *problem is the text to show: "Damaged file header", or empty for the pending system error
-// of a read that failed.
-bool read_header(RecordFile& s, std::string* problem) {
+// The bytes of a record an interrupted append can leave past the count: all zero, or zero but
+// for one deletion mark (a reservation's placeholder).
+bool benign_trailing(std::span<const std::uint8_t> bytes) {
+  int marks = 0;
+  for (std::uint8_t b : bytes) {
+    if (b == 'D') {
+      ++marks;
+    } else if (b != 0) {
+      return false;
+    }
+  }
+  return marks <= 1;
+}
+
+// Headers already reported as damaged in this session (shown once each).
+std::set<std::string> g_damage_shown;
+
+enum class HeaderState { kSound, kDamaged, kFailed };
+
+// Reads and checks the header of a freshly opened record file into the slot. The numbers must
+// be digits with leading blanks, the free head at most the count, the count at most 65535 and
+// the file exactly as long as the count says, but for one trailing record an interrupted
+// append leaves (a placeholder or zeros), which is cut off when the file may be written.
+// kDamaged: the slot holds the counts the file's length allows (free chain abandoned).
+// kFailed: a read failed (the pending system error is set).
+HeaderState read_header(RecordFile& s) {
   std::array<std::uint8_t, kHeaderTextSize> text{};
   int err = 0;
   s.file.offset = 0;
   std::int64_t got = file_read(s.file, text, &err);
   if (got != kHeaderTextSize && err != 0) {
     g_sys_err = err;
-    problem->clear();
-    return false;
+    return HeaderState::kFailed;
   }
-  *problem = "Damaged file header";
-  if (got != kHeaderTextSize) return false;
-  std::int64_t count = 0;
-  std::int64_t head = 0;
-  if (!header_number(text, kCountField, &count) || !header_number(text, kFreeField, &head)) {
-    return false;
-  }
-  if (count > kMaxRecords || head > count) return false;
   std::int64_t size = 0;
   if (int e = file_size(s.file, &size)) {
     g_sys_err = e;
-    problem->clear();
-    return false;
+    return HeaderState::kFailed;
   }
-  if (static_cast<std::int64_t>(s.record_size) * (s.header_records + count) > size) return false;
+  const std::int64_t rs = s.record_size;
+  const std::int64_t held = size / rs - s.header_records;  // whole records in the file
+  s.record_count = static_cast<std::int32_t>(std::clamp<std::int64_t>(held, 0, kMaxRecords));
+  s.free_head = 0;
+  std::int64_t count = 0;
+  std::int64_t head = 0;
+  if (got != kHeaderTextSize || !header_number(text, kCountField, &count) ||
+      !header_number(text, kFreeField, &head) || count > kMaxRecords || head > count) {
+    return HeaderState::kDamaged;
+  }
+  const std::int64_t expected = rs * (s.header_records + count);
+  if (expected > size) return HeaderState::kDamaged;
+  if (size > expected) {
+    if (size - expected > rs) return HeaderState::kDamaged;
+    std::vector<std::uint8_t> tail(static_cast<std::size_t>(size - expected));
+    s.file.offset = expected;
+    if (file_read(s.file, tail, &err) != static_cast<std::int64_t>(tail.size())) {
+      g_sys_err = err;
+      return HeaderState::kFailed;
+    }
+    if (!benign_trailing(tail)) return HeaderState::kDamaged;
+    if (s.open_flags != UF_READ) (void)file_truncate(s.file, expected);
+  }
   s.record_count = static_cast<std::int32_t>(count);
   s.free_head = static_cast<std::int32_t>(head);
-  return true;
+  return HeaderState::kSound;
+}
+
+// The last component of a path.
+std::string_view base_name(std::string_view path) {
+  std::size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
 FileAccess access_of(OpenFlags flags) {
@@ -182,8 +225,12 @@ int open_slot(std::string_view name, OpenFlags flags, int record_size, bool crea
       return kNoSlot;
     }
   }
+  // A read-only data set is opened for reading only: no write is ever attempted on it.
+  const bool data_file = header && journal_covers_file(base_name(host.path));
+  FileAccess access = access_of(flags);
+  if (data_file && data_set_read_only()) access = FileAccess::kRead;
   HostFile opened;
-  if (int err = file_open(host, access_of(flags), &opened)) {
+  if (int err = file_open(host, access, &opened)) {
     u_missing = file_missing_error(err);
     if (!u_missing || (flags & UF_QUIET) == 0) {
       g_sys_err = err;
@@ -197,6 +244,7 @@ int open_slot(std::string_view name, OpenFlags flags, int record_size, bool crea
   s.file = std::move(opened);
   s.open_flags = flags & 0xFF;
   s.record_size = record_size;
+  s.chain_checked = false;
   if (!header) return slot;
   s.header_records = (kHeaderTextSize + record_size - 1) / record_size;
   if (create) {
@@ -209,15 +257,20 @@ int open_slot(std::string_view name, OpenFlags flags, int record_size, bool crea
     }
     return slot;
   }
-  std::string problem;
-  if (!read_header(s, &problem)) {
-    (void)file_close(s.file);
-    free_slot(s);
-    u_missing = false;
-    show_failure(problem);
-    return kNoSlot;
+  if (access == FileAccess::kRead) s.open_flags = UF_READ;
+  const HeaderState state = read_header(s);
+  if (state == HeaderState::kSound) return slot;
+  if (state == HeaderState::kDamaged && data_file) {
+    // The user can still browse and print; every change is refused.
+    data_set_set_read_only(true);
+    if (g_damage_shown.insert(s.path).second) show_failure("Damaged file header");
+    return slot;
   }
-  return slot;
+  (void)file_close(s.file);
+  free_slot(s);
+  u_missing = false;
+  show_failure(state == HeaderState::kDamaged ? "Damaged file header" : "");
+  return kNoSlot;
 }
 
 // Checks a record number for reading or, with `writing`, for writing (one past the end
@@ -236,6 +289,8 @@ bool valid_record(const RecordFile& s, RecordNumber n, bool writing) {
 bool header_through(RecordFile& s, const char* op) {
   s.header_dirty = true;
   if (write_header(s)) return true;
+  // A write the journal refused has been reported already.
+  if (g_sys_err == 0) return false;
   g_op = op;
   g_file = s.path;
   show_failure("Disk may be full");
@@ -327,9 +382,12 @@ void uclose(int slot) {
   g_op = "uclose";
   RecordFile* s = slot_of(slot);
   if (s == nullptr) return;
-  if (s->header_dirty && !write_header(*s)) {
-    g_op = "uclose";
-    show_failure("Disk may be full");
+  if (s->header_dirty) {
+    DataChange change;
+    if (!write_header(*s) || !change.commit()) {
+      g_op = "uclose";
+      if (g_sys_err != 0) show_failure("Disk may be full");
+    }
   }
   if (int err = file_close(s->file)) {
     g_op = "uclose";
@@ -374,6 +432,14 @@ std::int64_t uwrite(int slot, std::span<const std::uint8_t> buf) {
   return put;
 }
 
+void ushow_short_write(int slot) {
+  const int err = g_sys_err;
+  g_op = "uwrite";
+  if (slot_of(slot) == nullptr) return;
+  g_sys_err = err != 0 ? err : ENOSPC;
+  show_failure("");
+}
+
 std::int64_t useek(int slot, std::int32_t offset, int whence) {
   g_op = "useek";
   RecordFile* s = slot_of(slot);
@@ -402,6 +468,73 @@ bool ubread(int slot, std::span<std::uint8_t> buf, RecordNumber n) {
   return true;
 }
 
+namespace {
+
+// Keeps a slot's counts as they were unless the operation that changed them succeeds: a failed
+// write, and an Abort unwinding through the operation, leave them as the file has them.
+class CountsGuard {
+ public:
+  explicit CountsGuard(RecordFile& s) : s_(s), count_(s.record_count), head_(s.free_head) {}
+  ~CountsGuard() {
+    if (keep_) return;
+    s_.record_count = count_;
+    s_.free_head = head_;
+    s_.header_dirty = false;
+  }
+  CountsGuard(const CountsGuard&) = delete;
+  CountsGuard& operator=(const CountsGuard&) = delete;
+  void keep() { keep_ = true; }
+
+ private:
+  RecordFile& s_;
+  std::int32_t count_;
+  std::int32_t head_;
+  bool keep_ = false;
+};
+
+// Writes one record's bytes (or its first bytes) at record n; false after the write failed
+// (`short_text` shown for a short write; nothing more when the journal refused it).
+bool write_at(int slot, RecordFile& s, RecordNumber n, std::span<const std::uint8_t> bytes,
+              const char* short_text) {
+  const std::int64_t at = record_offset(s, n);
+  if (!journal_before_write(slot, at, static_cast<std::int64_t>(bytes.size()))) return false;
+  if (useek(slot, static_cast<std::int32_t>(at), 0) < 0) return false;
+  if (uwrite(slot, bytes) != static_cast<std::int64_t>(bytes.size())) {
+    show_failure(short_text);
+    return false;
+  }
+  return true;
+}
+
+// Checks the whole free chain before the first record is taken from it: every record on it
+// must be marked free (`check`), lie within the file and be met once. False when it is damaged.
+// A read failure has been shown (*failed set).
+bool chain_sound(int slot, RecordFile& s, FreeRecordCheck check, bool* failed) {
+  *failed = false;
+  std::vector<bool> seen(static_cast<std::size_t>(s.record_count) + 1, false);
+  std::vector<std::uint8_t> record(static_cast<std::size_t>(s.record_size));
+  std::int64_t n = s.free_head;
+  while (n != 0) {
+    if (n < 0 || n > s.record_count || seen[static_cast<std::size_t>(n)]) return false;
+    seen[static_cast<std::size_t>(n)] = true;
+    if (useek(slot, static_cast<std::int32_t>(record_offset(s, static_cast<RecordNumber>(n))), 0) <
+        0) {
+      *failed = true;
+      return false;
+    }
+    if (uread(slot, record) != static_cast<std::int64_t>(record.size())) {
+      show_failure("Disk read error");
+      *failed = true;
+      return false;
+    }
+    if (check != nullptr && !check(record)) return false;
+    n = get_u32le(record, 0);
+  }
+  return true;
+}
+
+}  // namespace
+
 bool ubwrite(int slot, std::span<const std::uint8_t> buf, RecordNumber n) {
   g_op = "ubwrite";
   RecordFile* s = slot_of(slot);
@@ -409,15 +542,48 @@ bool ubwrite(int slot, std::span<const std::uint8_t> buf, RecordNumber n) {
   std::size_t size = static_cast<std::size_t>(s->record_size);
   assert(buf.size() >= size);
   if (buf.size() < size) return false;
-  if (useek(slot, static_cast<std::int32_t>(record_offset(*s, n)), 0) < 0) return false;
-  if (uwrite(slot, buf.first(size)) != static_cast<std::int64_t>(size)) {
-    show_failure("Disk may be full");
-    return false;
-  }
+  DataChange change;
+  change.cover(slot, n);
+  CountsGuard counts(*s);
+  if (!write_at(slot, *s, n, buf.first(size), "Disk may be full")) return false;
   if (n == static_cast<std::int64_t>(s->record_count) + 1) {
     ++s->record_count;
     if (!header_through(*s, "ubwrite")) {
-      --s->record_count;
+      // The record appended goes again, so the file agrees with its header (a data file's
+      // journal puts it back as it was in any case).
+      (void)file_truncate(s->file, record_offset(*s, n));
+      return false;
+    }
+  }
+  if (!change.commit()) return false;
+  counts.keep();
+  return true;
+}
+
+bool ubwrite_many(int slot, std::span<const std::uint8_t> buf, RecordNumber first) {
+  g_op = "ubwrite";
+  RecordFile* s = slot_of(slot);
+  if (s == nullptr || !valid_record(*s, first, true)) return false;
+  const std::size_t size = static_cast<std::size_t>(s->record_size);
+  assert(size > 0 && buf.size() % size == 0);
+  if (size == 0 || buf.size() % size != 0) return false;
+  const std::int64_t last =
+      static_cast<std::int64_t>(first) + static_cast<std::int64_t>(buf.size() / size) - 1;
+  if (last > kMaxRecords) {
+    show_failure("Bad record number (" + std::to_string(last) + ")");
+    return false;
+  }
+  if (buf.empty()) return true;
+  if (useek(slot, static_cast<std::int32_t>(record_offset(*s, first)), 0) < 0) return false;
+  if (uwrite(slot, buf) != static_cast<std::int64_t>(buf.size())) {
+    show_failure("Disk may be full");
+    return false;
+  }
+  if (last > s->record_count) {
+    const std::int32_t before = s->record_count;
+    s->record_count = static_cast<std::int32_t>(last);
+    if (!header_through(*s, "ubwrite")) {
+      s->record_count = before;
       return false;
     }
   }
@@ -439,19 +605,17 @@ bool ubdelete(int slot, RecordNumber n) {
   if (n == 0) return valid_record(*s, n, false);
   if (n == static_cast<std::int64_t>(s->record_count) + 1) return true;
   if (!valid_record(*s, n, false)) return false;
-  if (useek(slot, static_cast<std::int32_t>(record_offset(*s, n)), 0) < 0) return false;
+  // The head of the chain is free already: linking it to itself would hand it out twice.
+  if (n == s->free_head) return true;
+  DataChange change;
+  change.cover(slot, n);
+  CountsGuard counts(*s);
   std::array<std::uint8_t, 4> link{};
   put_u32le(link, 0, static_cast<std::uint32_t>(s->free_head));
-  if (uwrite(slot, link) != static_cast<std::int64_t>(link.size())) {
-    show_failure("Disk write error");
-    return false;
-  }
-  std::int32_t old_head = s->free_head;
+  if (!write_at(slot, *s, n, link, "Disk write error")) return false;
   s->free_head = n;
-  if (!header_through(*s, "ubdelete")) {
-    s->free_head = old_head;
-    return false;
-  }
+  if (!header_through(*s, "ubdelete") || !change.commit()) return false;
+  counts.keep();
   return true;
 }
 
@@ -462,30 +626,50 @@ std::uint32_t uballoc(int slot, FreeRecordCheck check) {
   std::uint32_t end = static_cast<std::uint32_t>(s->record_count) + 1;
   if (s->free_head == 0) return end;
   RecordNumber head = static_cast<RecordNumber>(s->free_head);
-  std::vector<std::uint8_t> record(check != nullptr ? static_cast<std::size_t>(s->record_size) : 4);
+  if (!s->chain_checked) {
+    bool failed = false;
+    const bool sound = chain_sound(slot, *s, check, &failed);
+    g_op = "uballoc";
+    if (failed) return 0;
+    if (!sound) {
+      // The chain is damaged: abandon it; its records are never reused, the new record goes to
+      // the end.
+      show_failure("Deleted records lost");
+      DataChange change;
+      CountsGuard counts(*s);
+      s->free_head = 0;
+      if (!header_through(*s, "uballoc") || !change.commit()) return 0;
+      counts.keep();
+      s->chain_checked = true;
+      g_sys_err = 0;
+      return end;
+    }
+    s->chain_checked = true;
+  }
+  std::array<std::uint8_t, 4> link_bytes{};
   if (useek(slot, static_cast<std::int32_t>(record_offset(*s, head)), 0) < 0) return 0;
-  if (uread(slot, record) != static_cast<std::int64_t>(record.size())) {
+  if (uread(slot, link_bytes) != static_cast<std::int64_t>(link_bytes.size())) {
     show_failure("Disk read error");
     return 0;
   }
   g_op = "uballoc";
-  std::uint32_t link = get_u32le(record, 0);
-  if (link <= static_cast<std::uint32_t>(s->record_count) && (check == nullptr || check(record))) {
-    s->free_head = static_cast<std::int32_t>(link);
-    if (!header_through(*s, "uballoc")) {
-      s->free_head = head;
-      return 0;
+  DataChange change;
+  CountsGuard counts(*s);
+  s->free_head = static_cast<std::int32_t>(get_u32le(link_bytes, 0));
+  if (!header_through(*s, "uballoc") || !change.commit()) return 0;
+  counts.keep();
+  return head;
+}
+
+void ufile_reload_header(std::string_view path) {
+  for (RecordFile& s : g_slots) {
+    if (!s.file.is_open() || s.header_records == 0 || (s.path != path && s.file.path != path)) {
+      continue;
     }
-    return head;
+    (void)read_header(s);
+    s.header_dirty = false;
+    s.chain_checked = false;
   }
-  // The chain is damaged: abandon it; its records are never reused, the new record goes to the
-  // end.
-  show_failure("Deleted records lost");
-  s->free_head = 0;
-  s->header_dirty = true;
-  (void)write_header(*s);
-  g_sys_err = 0;
-  return end;
 }
 
 const RecordFile* ufile_slot(int slot) {

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "base/bytes.h"
+#include "store/data_set.h"
 #include "testing/store_dir.h"
 #include "testing/test_support.h"
 
@@ -238,6 +240,10 @@ TEST_F(RecordFileTest, DamagedHeadersAreRefused) {
       {"free head beyond the count", padded(header(2, 3), 28) + two_records},
       {"count beyond the file", padded(header(3, 0), 28) + two_records},
       {"zero bytes in the header", std::string(28, '\0') + two_records},
+      {"count lower than the file holds", padded(header(1, 0), 28) + two_records},
+      {"a blank between digits", padded(" 1 2       0         ", 28) + two_records},
+      {"all blanks", std::string(28, ' ') + two_records},
+      {"two records past the count", padded(header(0, 0), 28) + std::string(56, '\0')},
       {"shorter than a header", " 0        "},
       {"empty file", ""},
   };
@@ -263,8 +269,6 @@ TEST_F(RecordFileTest, SoundHeadersAreAccepted) {
   };
   const Case cases[] = {
       {"exact", header(3, 2), 4, 2},
-      {"count lower than the file holds", header(1, 0), 2, 0},
-      {"all blanks", std::string(21, ' '), 1, 0},
       {"leading blanks", "    3         1      ", 4, 1},
   };
   for (const Case& c : cases) {
@@ -277,6 +281,41 @@ TEST_F(RecordFileTest, SoundHeadersAreAccepted) {
     uclose(slot);
   }
   EXPECT_TRUE(g_messages.empty());
+}
+
+// An append cut short after its record but before the header leaves one record past the count:
+// when it is zeros or a reservation's placeholder it is cut off without a word; anything else
+// past the count is damage. A damaged header of a data file opens the data set read-only, so
+// the user can still browse: the message is shown once and every write is refused.
+TEST_F(RecordFileTest, InterruptedAppendIsRecoveredAndDamagedDataFilesOpenReadOnly) {
+  std::string placeholder(28, '\0');
+  placeholder[27] = 'D';
+  for (const std::string& tail : {std::string(28, '\0'), placeholder, std::string(10, '\0')}) {
+    put("marr2.dat", padded(header(1, 0), 28) + record(28, 0) + tail);
+    int slot = uopen("marr2.dat", UF_RDWR | UF_HEADER, 28);
+    ASSERT_NE(slot, kNoSlot);
+    EXPECT_EQ(ubeof(slot), 2u);
+    uclose(slot);
+    EXPECT_EQ(contents("marr2.dat").size(), 56u);
+  }
+  EXPECT_TRUE(g_messages.empty());
+  EXPECT_FALSE(data_set_read_only());
+
+  put("marr2.dat", padded(header(1, 0), 28) + record(28, 0) + record(28, 0));
+  for (int i = 0; i < 2; ++i) {
+    int slot = uopen("marr2.dat", UF_RDWR | UF_HEADER, 28);
+    ASSERT_NE(slot, kNoSlot);
+    EXPECT_EQ(ubeof(slot), 3u);  // both records can be read
+    const std::array<std::uint8_t, 28> bytes{};
+    EXPECT_FALSE(ubwrite(slot, bytes, 1));
+    uclose(slot);
+  }
+  EXPECT_TRUE(data_set_read_only());
+  EXPECT_EQ(g_messages,
+            (std::vector<std::string>{error("Damaged file header", dir_ + "marr2.dat", "uopen"),
+                                      kReadOnlyText, kReadOnlyText}));
+  EXPECT_EQ(contents("marr2.dat"), padded(header(1, 0), 28) + record(28, 0) + record(28, 0));
+  data_set_set_read_only(false);
 }
 
 TEST_F(RecordFileTest, MissingFiles) {
@@ -405,13 +444,9 @@ TEST_F(RecordFileTest, FailedWritesAreShownAndLeaveTheFileConsistent) {
   EXPECT_EQ(uballoc(slot), 0u);
   EXPECT_EQ(g_messages, one(error("Disk read error", path, "uread")));
 
-  // The header left out of date by the failures above is written at close; when that fails
-  // too, the user is told.
-  g_messages.clear();
-  EXPECT_TRUE(ufile_slot(slot)->header_dirty);
-  file_fault_inject("f.dat", FileOp::kWrite, 1, ENOSPC);
+  // The failures left the slot's counts as the header on disk has them: nothing is out of date.
+  EXPECT_FALSE(ufile_slot(slot)->header_dirty);
   uclose(slot);
-  EXPECT_EQ(g_messages, one(error("Disk may be full", path, "uclose")));
   slot = uopen("f.dat", UF_RDWR | UF_HEADER, 28);
   ASSERT_NE(slot, kNoSlot);
   EXPECT_EQ(ubeof(slot), 3u);

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "store/journal.h"
 #include "store/title_file.h"
 
 std::uint32_t start_rin = 1;
@@ -91,28 +92,38 @@ std::array<std::uint8_t, kSize> deleted_record(std::size_t mark) {
 }
 
 bool delete_kind(const RecordKind& kind, std::span<const std::uint8_t> deleted, RecordNumber n) {
-  return open_kind(kind, false) && ubwrite(*kind.slot, deleted, n) && ubdelete(*kind.slot, n);
+  if (!open_kind(kind, false)) return false;
+  DataChange change;
+  change.cover(*kind.slot, n);
+  return ubwrite(*kind.slot, deleted, n) && ubdelete(*kind.slot, n) && change.commit();
 }
 
 RecordNumber alloc_kind(const RecordKind& kind, std::span<const std::uint8_t> deleted) {
   if (!open_kind(kind, false)) return kNoRecord;
   int slot = *kind.slot;
+  const RecordFile* f = ufile_slot(slot);
+  if (f == nullptr) return kNoRecord;
+  // Taking the record and writing its placeholder are one change.
+  DataChange change;
+  if (f->free_head > 0 && f->free_head <= static_cast<std::int32_t>(kMaxRecordNumber)) {
+    change.cover(slot, static_cast<RecordNumber>(f->free_head));
+  }
   std::uint32_t end = ubeof(slot);
+  if (end <= kMaxRecordNumber) change.cover(slot, static_cast<RecordNumber>(end));
   std::uint32_t n = uballoc(slot, kind.free_check);
   if (n == 0) return kNoRecord;
-  bool from_chain = n < end;
   if (n > kMaxRecordNumber) {
     ufile_message(std::string("\aAll ") + kind.noun + " records are in use.");
     return kNoRecord;
   }
   RecordNumber number = static_cast<RecordNumber>(n);
   if (static_cast<std::uint64_t>(n) + *kind.start > kMaxRin + 1) {
-    // A record taken from the chain goes back on it, so refusing loses nothing.
-    if (from_chain) (void)ubdelete(slot, number);
+    // Refusing loses nothing: a record taken from the chain goes back on it with the change.
+    change.rollback();
     ufile_message(std::string("\aCannot add -- ") + kind.number_name + " would be too large.");
     return kNoRecord;
   }
-  if (!ubwrite(slot, deleted, number)) return kNoRecord;
+  if (!ubwrite(slot, deleted, number) || !change.commit()) return kNoRecord;
   return number;
 }
 
@@ -212,6 +223,13 @@ bool indiv_delete(RecordNumber n) {
 
 bool marr_delete(RecordNumber n) {
   return delete_kind(kMarriages, deleted_record<marr_layout::kSize>(marr_layout::kDivorced), n);
+}
+
+void RecordReservation::release() {
+  const RecordNumber n = number_;
+  number_ = kNoRecord;
+  if (n == kNoRecord) return;
+  (void)(individual_ ? indiv_delete(n) : marr_delete(n));
 }
 
 namespace {

@@ -363,6 +363,34 @@ std::uint32_t count_marriages();
 [[nodiscard]] bool indiv_delete(RecordNumber n);
 [[nodiscard]] bool marr_delete(RecordNumber n);
 
+// A record reserved by indiv_alloc or marr_alloc for a screen that may still be left without
+// storing it: on every way out that does not keep() it (a quit, a failed write, end of input, a
+// hang-up, an Abort unwinding through it) the record goes back on its file's free chain.
+class RecordReservation {
+ public:
+  enum class Kind { kIndividual, kMarriage };
+  RecordReservation(Kind kind, RecordNumber n)
+      : individual_(kind == Kind::kIndividual), number_(n) {}
+  ~RecordReservation() { release(); }
+  RecordReservation(const RecordReservation&) = delete;
+  RecordReservation& operator=(const RecordReservation&) = delete;
+
+  // Holds record n from now on (after releasing one held before).
+  void hold(RecordNumber n) {
+    release();
+    number_ = n;
+  }
+  // The record is stored (or given back by its owner): nothing to release.
+  void keep() { number_ = kNoRecord; }
+  // Gives the record back now.
+  void release();
+  [[nodiscard]] RecordNumber number() const { return number_; }
+
+ private:
+  bool individual_;
+  RecordNumber number_;
+};
+
 // Creating a data set
 
 // Creates an empty data set in the current data directory: indiv2.dat, marr2.dat, name2.dat

@@ -41,3 +41,48 @@ void FixtureDataSetTest::close_files() {
   data_close_all();
   ucloseall();
 }
+
+CousinMarriage build_cousin_marriage() {
+  CousinMarriage f{};
+  f.grandfather = build_person('M');
+  f.grandmother = build_person('F');
+  f.son = build_person('M');
+  f.daughter = build_person('F');
+  build_family(f.grandfather, f.grandmother, {f.son, f.daughter});
+  f.son_wife = build_person('F');
+  f.daughter_husband = build_person('M');
+  f.son_son = build_person('M');
+  f.daughter_daughter = build_person('F');
+  build_family(f.son, f.son_wife, {f.son_son});
+  build_family(f.daughter_husband, f.daughter, {f.daughter_daughter});
+  f.child = build_person('F');
+  build_family(f.son_son, f.daughter_daughter, {f.child});
+  return f;
+}
+
+void EmptyDataSetTest::SetUp() {
+  StoreDirTest::SetUp();
+  ASSERT_TRUE(data_files_create());
+}
+
+void EmptyDataSetTest::TearDown() {
+  data_close_all();
+  StoreDirTest::TearDown();
+}
+
+RecordNumber build_family_of(RecordNumber husband, RecordNumber wife,
+                             const std::vector<RecordNumber>& children) {
+  const RecordNumber m = build_family(husband, wife, {});
+  MarriageBuffer family;
+  EXPECT_TRUE(marr_read(family, m));
+  for (std::size_t k = 0; k < children.size(); ++k) {
+    IndividualBuffer child;
+    EXPECT_TRUE(indiv_read(child, children[k]));
+    child.record.set_parents_marriage(m);
+    child.record.set_older_sibling(k == 0 ? kNoRecord : children[k - 1]);
+    EXPECT_TRUE(indiv_write(child, children[k]));
+  }
+  family.record.set_youngest_child(children.empty() ? kNoRecord : children.back());
+  EXPECT_TRUE(marr_write(family, m));
+  return m;
+}

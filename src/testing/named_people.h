@@ -7,8 +7,10 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "store/records.h"
+#include "testing/store_dir.h"
 
 // Session tests on a fixture data set: SetUp makes an empty data set in a fresh directory and
 // makes it the record layer's directory; the test's own SetUp then adds its people and calls
@@ -20,7 +22,30 @@ class FixtureDataSetTest : public ::testing::Test {
   std::string dir_;  // without the closing '/'
 };
 
+// Unit tests on an empty data set of their own (StoreDirTest), closed again at the end.
+class EmptyDataSetTest : public StoreDirTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+};
+
 // A new unattached individual of `sex` with a given name and a surname (empty: none) and, when
 // `birth_year` is not 0, that year as the birth date.
 RecordNumber build_named_person(char sex, std::string_view given, std::string_view surname,
                                 int birth_year = 0);
+
+// A new family of the spouses (kNoRecord: none) and `children` (unattached people) in birth
+// order, the children chained straight into the records: for families built by the dozen.
+RecordNumber build_family_of(RecordNumber husband, RecordNumber wife,
+                             const std::vector<RecordNumber>& children);
+
+// A family whose lines meet again: two grandchildren of a couple, first cousins, marry and have
+// a child. Unnamed people, linked as data entry links them.
+struct CousinMarriage {
+  RecordNumber grandfather, grandmother;
+  RecordNumber son, daughter;  // their children, in birth order
+  RecordNumber son_wife, daughter_husband;
+  RecordNumber son_son, daughter_daughter;  // the cousins, husband and wife
+  RecordNumber child;                       // of the cousins
+};
+CousinMarriage build_cousin_marriage();

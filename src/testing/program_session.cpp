@@ -10,12 +10,15 @@
 #include "frame/program.h"
 #include "platform/device_error.h"
 #include "platform/file.h"
+#include "store/journal.h"
 #include "store/record_file.h"
 #include "testing/test_support.h"
 
 ProgramSession::ProgramSession(std::vector<std::string> args, std::string dir)
     : dir_(dir.empty() ? test_make_temp_dir() : std::move(dir)) {
   if (chdir(dir_.c_str()) != 0) ADD_FAILURE() << "cannot enter " << dir_;
+  // A kill loses nothing the kernel holds: sessions need no syncs to the disk.
+  journal_set_durable(false);
   host_.set_feeder([this](HeadlessHost& h, const ScreenBuffer&) {
     std::unique_lock<std::mutex> lock(mutex_);
     waiting_ = true;

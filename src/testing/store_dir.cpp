@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "platform/file.h"
+#include "store/journal.h"
 #include "store/record_file.h"
 #include "store/records.h"
 #include "testing/test_support.h"
@@ -23,6 +24,8 @@ void StoreDirTest::SetUp() {
   usetdir(dir_);
   ufile_set_message_sink(&collect);
   store_test_messages().clear();
+  // A kill loses nothing the kernel holds: the tests need no syncs to the disk.
+  journal_set_durable(false);
 }
 
 void StoreDirTest::TearDown() {

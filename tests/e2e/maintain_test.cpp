@@ -29,15 +29,7 @@ namespace ml = marr_layout;
 
 class MaintainSession : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = test_make_temp_dir();
-    uinit(kRecordSlots);
-    usetdir(dir_ + "/");
-    SampleSummary summary;
-    ASSERT_TRUE(sample_data_generate({.people = 300, .seed = 11}, &summary));
-    data_close_all();
-    ucloseall();
-  }
+  void SetUp() override { dir_ = test_sample_data_dir(300, 11); }
 
   void expect_sound() {
     DataCheckReport report = data_check(dir_);
