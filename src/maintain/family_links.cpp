@@ -344,8 +344,8 @@ LinkResult spouse_link(LinkChanges& changes, RecordNumber family, RecordNumber p
     return r;
   }
   if (static_cast<int>(chain.size()) >= kMaxMarriages) {
-    msg_wait(str_printf("An individual may have %u marriages.",
-                        static_cast<unsigned>(kMaxMarriages)));
+    msg_wait(
+        str_printf("An individual may have %u marriages.", static_cast<unsigned>(kMaxMarriages)));
     return LinkResult::kRefused;
   }
   // A parent of a family with children must not be one of its descendants.
