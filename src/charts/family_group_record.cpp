@@ -55,26 +55,6 @@ std::array<std::uint8_t, 4> date4(const EventData& e) {
   return {e.date[0], e.date[1], e.date[2], e.alt_year_offset};
 }
 
-std::string event_date(const EventData& e, int width) {
-  const auto d = date4(e);
-  return date_format(d, width + 1, true);
-}
-
-std::string ordinance_date(const OrdinanceData& o, int width) {
-  return date_format(o.date, width + 1, false);
-}
-
-// A date with a five-character mark after it ("(div)", "(Bur)"): the date 5 narrower.
-std::string marked_date(const EventData& e, int width, std::string_view mark) {
-  std::string text = event_date(e, width - 5);
-  text.resize(static_cast<std::size_t>(width - 5), ' ');
-  return text + std::string(mark);
-}
-
-std::string marriage_date(const EventData& e, bool divorced, int width) {
-  return divorced ? marked_date(e, width, "(div)") : event_date(e, width);
-}
-
 std::string year_of(const EventData& e) { return date_format(e.date, 5, false); }
 
 std::string mrin5(RecordNumber n) {
@@ -114,7 +94,7 @@ std::string temple(const OrdinanceData& o) { return o.temple != 0 ? name_text(o.
 // An ordinance: the date (`width` wide) at date_col and the temple (5 wide) at temple_col.
 void put_ordinance(int row, int date_col, int temple_row, int temple_col, const OrdinanceData& o,
                    int width) {
-  put(row, date_col, ordinance_date(o, width), width);
+  put(row, date_col, ordinance_date_text(o, width), width);
   put(temple_row, temple_col, temple(o), 5);
 }
 
@@ -245,14 +225,14 @@ void letter_spouse(int top, const FgrFamily& f, const FgrSpouse& s, bool husband
   put(top + 1, 8, person_name(s.person, 89), 89);
   hrule(top + 2, 0, kLetterRule, line_chars.single_line);
   int row = top + 3;
-  letter_event(row++, "BORN:", event_date(r.birth(), 17), r.birth());
-  letter_event(row++, "CHR.:", event_date(r.christening(), 17), r.christening());
+  letter_event(row++, "BORN:", event_date_text(r.birth(), 17), r.birth());
+  letter_event(row++, "CHR.:", event_date_text(r.christening(), 17), r.christening());
   if (husband) {
     const EventData m = f.marriage.marriage();
-    letter_event(row++, "MARR:", marriage_date(m, f.marriage.divorced() == 'Y', 17), m);
+    letter_event(row++, "MARR:", marriage_date_text(m, f.marriage.divorced() == 'Y', 17), m);
   }
-  letter_event(row++, "DIED:", event_date(r.death(), 17), r.death());
-  letter_event(row++, "BUR.:", event_date(r.burial(), 17), r.burial());
+  letter_event(row++, "DIED:", event_date_text(r.death(), 17), r.death());
+  letter_event(row++, "BUR.:", event_date_text(r.burial(), 17), r.burial());
   put(row, 0, "FATHER:");
   put(row, 8, person_name(s.father, 45), 45);
   put(row, 54, "MOTHER:");
@@ -293,13 +273,13 @@ void letter_child(int r, int k, const FgrChild& c, bool ordinances, bool last) {
     put(row, 40, place_text(e, place_width), place_width);
   };
   put(r + 1, 0, "----");
-  event(r + 1, "BORN:", event_date(c.birth, 17), c.birth);
+  event(r + 1, "BORN:", event_date_text(c.birth, 17), c.birth);
   const char sex = c.person.record.sex();
   scr_goto(r + 2, 1);
   scr_putc(sex == '\0' ? ' ' : static_cast<unsigned char>(sex));
-  event(r + 2, "CHR.:", event_date(c.christening, 17), c.christening);
-  event(r + 3, "MARR:", marriage_date(c.marriage, c.divorced, 17), c.marriage);
-  event(r + 4, c.second_label, event_date(c.death, 17), c.death);
+  event(r + 2, "CHR.:", event_date_text(c.christening, 17), c.christening);
+  event(r + 3, "MARR:", marriage_date_text(c.marriage, c.divorced, 17), c.marriage);
+  event(r + 4, c.second_label, event_date_text(c.death, 17), c.death);
   hrule(r + 5, 0, kLetterRule, last ? line_chars.double_line : line_chars.single_line);
   if (ordinances) {
     letter_ordinance_row(r + 1, "BAP.:", c.baptism);
@@ -437,14 +417,14 @@ void legal_spouse(const FgrFamily& f, const FgrSpouse& s, bool husband) {
   put(top, 0, husband ? "HUSBAND" : "WIFE");
   put(top, 10, person_name(s.person, 89), 89);
   int row = top + 1;
-  legal_event(row++, "BORN:", event_date(r.birth(), 17), r.birth());
-  legal_event(row++, "CHR.:", event_date(r.christening(), 17), r.christening());
+  legal_event(row++, "BORN:", event_date_text(r.birth(), 17), r.birth());
+  legal_event(row++, "CHR.:", event_date_text(r.christening(), 17), r.christening());
   if (husband) {
     const EventData m = f.marriage.marriage();
-    legal_event(row++, "MARR:", marriage_date(m, f.marriage.divorced() == 'Y', 17), m);
+    legal_event(row++, "MARR:", marriage_date_text(m, f.marriage.divorced() == 'Y', 17), m);
   }
-  legal_event(row++, "DIED:", event_date(r.death(), 17), r.death());
-  legal_event(row++, "BUR.:", event_date(r.burial(), 17), r.burial());
+  legal_event(row++, "DIED:", event_date_text(r.death(), 17), r.death());
+  legal_event(row++, "BUR.:", event_date_text(r.burial(), 17), r.burial());
   hrule(row++, 0, husband ? 113 : kLegalRule, line_chars.single_line);
   put(row, 0, "FATHER:");
   put(row, 7, person_name(s.father, 49), 49);
@@ -469,10 +449,12 @@ void legal_child(int r, int k, const FgrChild& c, bool ordinances, bool last) {
   const TwoRows place = place_two_rows(c.birth, 33);
   put(r, 51, place.first, 33);
   put(r + 1, 51, place.second, 33);
-  put(r, 85, marriage_date(c.marriage, c.divorced, 16), 16);
+  put(r, 85, marriage_date_text(c.marriage, c.divorced, 16), 16);
   // A burial in the DIED column is marked the way a divorce is.
   put(r, 102,
-      c.second_label == "(Bur)" ? marked_date(c.death, 16, "(Bur)") : event_date(c.death, 16), 16);
+      c.second_label == "(Bur)" ? marked_date_text(c.death, 16, "(Bur)")
+                                : event_date_text(c.death, 16),
+      16);
   const char sex = c.person.record.sex();
   scr_goto(r + 1, 1);
   scr_putc(sex == '\0' ? ' ' : static_cast<unsigned char>(sex));
@@ -760,7 +742,7 @@ bool print_documentation(const FgrFamily& f, bool legal, const FgrNotesChoice& n
     for (const FurtherMarriage& m : more) {
       if (!ok) break;
       DocMarriageLine line;
-      set_text(line.date, marriage_date(m.date, m.divorced, 18));
+      set_text(line.date, marriage_date_text(m.date, m.divorced, 18));
       set_text(line.spouse, person_name(m.spouse, 41));
       ok = pr_lines(1, &line, kDocMarriageLine);
     }

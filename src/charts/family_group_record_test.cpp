@@ -10,69 +10,17 @@
 
 #include "base/format.h"
 #include "charts/forms_type.h"
-#include "maintain/family_links.h"
 #include "print/page_control.h"
 #include "store/name_dictionary.h"
 #include "store/patron_file.h"
 #include "store/records.h"
 #include "testing/data_set_files.h"
-#include "testing/family_builder.h"
+#include "testing/family_fixture.h"
 #include "testing/golden.h"
 #include "testing/print_test_fixture.h"
 #include "values/date.h"
 
 namespace {
-
-// ---- Reading a printed file back ----
-
-// The rows of a printed file as cells: printer escape sequences removed (they take no column),
-// each character of a UTF-8 text or each byte above 127 one cell shown as '#', the line ends
-// dropped, the left margin of `margin` spaces too. Pages follow each other every `lines` rows.
-std::vector<std::string> printed_rows(const std::string& bytes, std::size_t margin) {
-  std::vector<std::string> rows;
-  std::string row;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    const auto b = static_cast<unsigned char>(bytes[i]);
-    if (b == 0x1B) {
-      // ESC, then parameters up to the final character @ to ^ (or a two-byte command).
-      ++i;
-      while (i < bytes.size() && !(bytes[i] >= '@' && bytes[i] <= '^')) ++i;
-      continue;
-    }
-    if (b == '\r') continue;
-    if (b == '\n') {
-      // Each row starts with the left margin of its type.
-      while (!row.empty() && row.back() == ' ') row.pop_back();
-      rows.push_back(row.substr(std::min(margin, row.size())));
-      row.clear();
-      continue;
-    }
-    if (b >= 0x80) {
-      std::size_t extra = (b & 0xE0) == 0xC0   ? 1
-                          : (b & 0xF0) == 0xE0 ? 2
-                          : (b & 0xF8) == 0xF0 ? 3
-                                               : 0;
-      std::size_t j = 0;
-      while (j < extra && i + 1 + j < bytes.size() &&
-             (static_cast<unsigned char>(bytes[i + 1 + j]) & 0xC0) == 0x80) {
-        ++j;
-      }
-      if (j == extra) i += extra;
-      row += '#';
-      continue;
-    }
-    row += static_cast<char>(b);
-  }
-  return rows;
-}
-
-std::string cells(const std::vector<std::string>& rows, std::size_t row, std::size_t col,
-                  std::size_t width) {
-  if (row >= rows.size() || rows[row].size() <= col) return {};
-  std::string text = rows[row].substr(col, width);
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
 
 // The left margin of the letter (compressed) or legal (elite) pages.
 std::size_t margin(bool legal) {
@@ -84,144 +32,23 @@ std::size_t margin(bool legal) {
 // The year of a packed date, straight from its bits (23-12 of the three bytes, high first).
 int packed_year(const EventData& e) { return (e.date[0] << 4) | (e.date[1] >> 4); }
 
-class FamilyGroupRecordTest : public PrintTest {
+class FamilyGroupRecordTest : public FamilyPrintTest {
  protected:
   void SetUp() override {
-    PrintTest::SetUp();
-    ::setenv("QLN_TODAY", "2026-01-02", 1);
-    usetdir(dir_);
-    ASSERT_TRUE(data_files_create());
-    start_rin = 1;
-    start_mrin = 1;
-    config().set_flag(cfg::kPrintRins, true);
-    config().set_flag(cfg::kPrintIdNumbers, false);
-    config().set_flag(cfg::kUppercaseSurnames, false);
-    config().set_flag(cfg::kShowOrdinanceFields, true);
-    build_data();
-    data_close_all();
-  }
-  void TearDown() override {
-    data_close_all();
-    config_reset();
-    PrintTest::TearDown();
+    FamilyPrintTest::SetUp();
+    ashby_ = families_.ashby;
+    brook_ = families_.brook;
   }
 
   static EventData event(const char* date, std::initializer_list<const char*> places = {}) {
-    EventData e;
-    if (*date != '\0') {
-      std::array<std::uint8_t, 4> out{};
-      EXPECT_EQ(date_parse(date, out, kDateKindEvent), "") << date;
-      e.date = {out[0], out[1], out[2]};
-      e.alt_year_offset = out[3];
-    }
-    std::size_t level = 0;
-    for (const char* p : places) e.place[level++] = *p != '\0' ? name_add(p) : 0;
-    return e;
+    return fixture_event(date, places);
   }
-  static OrdinanceData ordinance(const char* date, const char* temple, int kind) {
-    OrdinanceData o;
-    std::array<std::uint8_t, 3> out{};
-    EXPECT_EQ(date_parse(date, out, kind), "") << date;
-    o.date = out;
-    if (*temple != '\0') o.temple = name_add(temple);
-    return o;
+  static RecordNumber person(const char* given, const char* surname, char sex, const char* born) {
+    return fixture_person(given, surname, sex, born, {});
   }
-
-  RecordNumber person(const char* given, const char* surname, char sex, const char* born,
-                      std::initializer_list<const char*> place = {}) {
-    IndividualBuffer p;
-    p.number = indiv_alloc();
-    EXPECT_NE(p.number, kNoRecord);
-    p.record.set_surname(name_add(surname));
-    if (*given != '\0') p.record.set_given1(name_add(given));
-    p.record.set_sex(sex);
-    p.record.set_birth(event(born, place));
-    EXPECT_TRUE(indiv_write(p, p.number));
-    return p.number;
-  }
-  template <typename Change>
-  void change(RecordNumber n, Change how) {
-    IndividualBuffer p;
-    ASSERT_TRUE(indiv_read(p, n));
-    how(p.record);
-    ASSERT_TRUE(indiv_write(p, n));
-  }
-
-  // A family built as data entry links it, with its marriage event.
-  RecordNumber family(RecordNumber husband, RecordNumber wife,
-                      std::initializer_list<RecordNumber> children, const EventData& when = {}) {
-    const RecordNumber m = build_family(husband, wife, children);
-    MarriageBuffer b;
-    EXPECT_TRUE(marr_read(b, m));
-    b.record.set_marriage(when);
-    EXPECT_TRUE(marr_write(b, m));
-    return m;
-  }
-
-  // Two families: the Ashbys with three children, and the Brooks with fourteen.
-  void build_data() {
-    const RecordNumber father = person("Richard", "Ashby", 'M', "1790");
-    const RecordNumber mother = person("Mary", "Cole", 'F', "ABT 1795");
-    const RecordNumber thomas =
-        person("Thomas", "Ashby", 'M', "12 MAR 1820", {"Bristol", "Gloucester", "", "England"});
-    const RecordNumber sarah = person("Sarah", "Lane", 'F', "ABT 1824", {"Bath", "Somerset"});
-    const RecordNumber anna = person("Anna", "Ashby", 'F', "3 APR 1846", {"Bristol"});
-    const RecordNumber henry = person("Henry", "Ashby", 'M', "");
-    const RecordNumber infant = person("", "Ashby", 'M', "1850");
-    const RecordNumber george = person("George", "Fox", 'M', "1840");
-    const RecordNumber ellen = person("Ellen", "Price", 'F', "1830");
-    const RecordNumber james = person("James", "Webb", 'M', "1838");
-    (void)family(father, mother, {thomas});
-    ashby_ = family(thomas, sarah, {anna, henry, infant},
-                    event("5 JUN 1845", {"Bristol", "Gloucester", "", "England"}));
-    (void)family(thomas, ellen, {}, event("1862"));
-    (void)family(george, anna, {}, event("1866"));
-    (void)family(james, anna, {}, event("1870"));
-    change(thomas, [&](IndividualRecord& r) {
-      r.set_christening(event("20 MAR 1820", {"Bristol"}));
-      r.set_death(event("BEF 1880", {"Bath", "Somerset"}));
-      r.set_burial(event("1880", {"Bath"}));
-      r.set_baptism(ordinance("1 JAN 1900", "LOGAN", kDateKindBaptism));
-      r.set_endowment(ordinance("CLEARED", "", kDateKindEndowment));
-    });
-    change(henry, [&](IndividualRecord& r) {
-      r.set_christening(event("9 SEP 1848", {"Bristol"}));
-      r.set_burial(event("1849", {"Bristol"}));
-    });
-    change(infant, [&](IndividualRecord& r) {
-      r.set_baptism(ordinance("STILLBORN", "", kDateKindBaptism));
-    });
-    MarriageBuffer m;
-    ASSERT_TRUE(marr_read(m, ashby_));
-    m.record.set_sealing(ordinance("2 FEB 1902", "SLAKE", kDateKindSealSpouse));
-    ASSERT_TRUE(marr_write(m, ashby_));
-
-    const RecordNumber brook = person("William", "Brook", 'M', "1750/51", {"Boston"});
-    const RecordNumber ruth = person("Ruth", "Gray", 'F', "1755");
-    constexpr const char* kGiven[] = {"Abel", "Bess",  "Cyrus", "Dora", "Eli",  "Faith", "Gideon",
-                                      "Hope", "Isaac", "Joy",   "Kirk", "Leah", "Moses", "Nell"};
-    std::vector<RecordNumber> kids;
-    for (int i = 0; i < 14; ++i) {
-      kids.push_back(person(kGiven[i], "Brook", i % 2 == 0 ? 'M' : 'F',
-                            str_printf("%d", 1776 + i).c_str(), {"Concord", "Middlesex"}));
-    }
-    brook_ = family(brook, ruth, {}, event("1775", {"Boston"}));
-    for (RecordNumber c : kids) {
-      ASSERT_EQ(child_link_youngest(changes_, brook_, c), LinkResult::kDone);
-      ASSERT_TRUE(changes_.commit());
-    }
-
-    PatronRecord patron;
-    patron.patron_name = "Margaret Ashby";
-    patron.address1 = "12 Mill Lane";
-    patron.address2 = "Bristol";
-    patron.address3 = "England";
-    patron.telephone = "0117 555 0101";
-    patron.stake = "Bristol Stake";
-    patron.stake_unit = "512";
-    PatronBytes bytes{};
-    patron_encode(patron, bytes);
-    ASSERT_TRUE(patron_write(bytes));
+  static RecordNumber family(RecordNumber husband, RecordNumber wife,
+                             std::initializer_list<RecordNumber> children) {
+    return fixture_family(husband, wife, children);
   }
 
   // Prints the family to a fresh disk file and gives the file's bytes.
@@ -240,7 +67,7 @@ class FamilyGroupRecordTest : public PrintTest {
   // design gives them, and the page numbers.
   void check_against_files(const std::string& printed, RecordNumber mrin, bool legal) {
     const DataSetFiles files(dir_);
-    const std::vector<std::string> rows = printed_rows(printed, margin(legal));
+    const std::vector<std::string> rows = test_printed_rows(printed, margin(legal));
     const int lines = legal ? 51 : 66;
     const MarriageRecord m = files.marriage(mrin);
     const std::vector<int> kids = files.children(mrin);
@@ -256,8 +83,8 @@ class FamilyGroupRecordTest : public PrintTest {
       return name + files.name(r.surname()) + "-" + std::to_string(rin);
     };
     const std::string mrin_text = std::to_string(mrin);
-    EXPECT_EQ(cells(rows, 2, legal ? 85 : 72, 5), mrin_text);
-    EXPECT_EQ(cells(rows, legal ? 4 : 5, legal ? 10 : 8, 89), name_of(m.husband()));
+    EXPECT_EQ(test_cells(rows, 2, legal ? 85 : 72, 5), mrin_text);
+    EXPECT_EQ(test_cells(rows, legal ? 4 : 5, legal ? 10 : 8, 89), name_of(m.husband()));
     for (int k = 1; k <= n; ++k) {
       SCOPED_TRACE(k);
       const int page = k <= first ? 0 : 1 + (k - first - 1) / per;
@@ -265,32 +92,32 @@ class FamilyGroupRecordTest : public PrintTest {
       const int top = legal ? (page == 0 ? 26 : 12) : (page == 0 ? 26 : 10);
       const std::size_t r = static_cast<std::size_t>(page * lines + top + slot * (legal ? 3 : 6));
       const IndividualRecord child = files.person(kids[static_cast<std::size_t>(k - 1)]);
-      EXPECT_EQ(cells(rows, r, 0, 3), (k < 10 ? " " : "") + std::to_string(k) + ".");
+      EXPECT_EQ(test_cells(rows, r, 0, 3), (k < 10 ? " " : "") + std::to_string(k) + ".");
       const std::string name = name_of(kids[static_cast<std::size_t>(k - 1)]);
       if (legal) {
-        EXPECT_EQ(cells(rows, r, 5, 33) + cells(rows, r + 1, 5, 33).insert(0, " "),
+        EXPECT_EQ(test_cells(rows, r, 5, 33) + test_cells(rows, r + 1, 5, 33).insert(0, " "),
                   name.size() <= 33 ? name + " " : name);
       } else {
-        EXPECT_EQ(cells(rows, r, 12, 54), name);
+        EXPECT_EQ(test_cells(rows, r, 12, 54), name);
       }
       const int year = packed_year(child.birth());
       if (year != 0) {
-        EXPECT_NE(cells(rows, r + (legal ? 0 : 1), legal ? 39 : 12, 11).find(std::to_string(year)),
-                  std::string::npos);
+        EXPECT_NE(
+            test_cells(rows, r + (legal ? 0 : 1), legal ? 39 : 12, 11).find(std::to_string(year)),
+            std::string::npos);
       }
       if (child.birth().place[0] != 0) {
-        EXPECT_EQ(cells(rows, r + (legal ? 0 : 1), legal ? 51 : 40, 33)
+        EXPECT_EQ(test_cells(rows, r + (legal ? 0 : 1), legal ? 51 : 40, 33)
                       .substr(0, files.name(child.birth().place[0]).size()),
                   files.name(child.birth().place[0]));
       }
     }
     for (int p = 2; p <= pages; ++p) {
       const std::size_t r = static_cast<std::size_t>((p - 1) * lines + (legal ? 3 : 3));
-      EXPECT_EQ(cells(rows, r, legal ? 139 : 119, 2), (p < 10 ? " " : "") + std::to_string(p));
+      EXPECT_EQ(test_cells(rows, r, legal ? 139 : 119, 2), (p < 10 ? " " : "") + std::to_string(p));
     }
   }
 
-  LinkChanges changes_;
   RecordNumber ashby_ = kNoRecord;
   RecordNumber brook_ = kNoRecord;
 };
@@ -374,9 +201,10 @@ TEST_F(FamilyGroupRecordTest, PageCounts) {
 
 TEST_F(FamilyGroupRecordTest, OneLetterPageShowsNoTotalAndRinsOffBlankTheMrin) {
   config().set_flag(cfg::kPrintRins, false);
-  const std::vector<std::string> rows = printed_rows(print(ashby_, kFormsLetter), margin(false));
-  EXPECT_EQ(cells(rows, 2, 0, 132), std::string(52, ' ') + "FAMILY GROUP RECORD");
-  EXPECT_EQ(cells(rows, 3, 115, 20), "Page 1");
+  const std::vector<std::string> rows =
+      test_printed_rows(print(ashby_, kFormsLetter), margin(false));
+  EXPECT_EQ(test_cells(rows, 2, 0, 132), std::string(52, ' ') + "FAMILY GROUP RECORD");
+  EXPECT_EQ(test_cells(rows, 3, 115, 20), "Page 1");
   EXPECT_EQ(rows.size(), 66u);
 }
 
@@ -420,9 +248,9 @@ TEST_F(FamilyGroupRecordTest, DocumentationPagesPrintTheNotesUnderlinedHeadings)
 
   // One form page and one documentation page: 6 + 3 x 3 heading lines, 3 note lines and Anna's
   // two further marriages (2 + 2) are 22 lines, under one page of 53.
-  const std::vector<std::string> rows = printed_rows(printed, margin(false));
+  const std::vector<std::string> rows = test_printed_rows(printed, margin(false));
   ASSERT_EQ(rows.size(), 66u * 2);
-  EXPECT_EQ(cells(rows, 3, 115, 20), "Page 1   of 2");
+  EXPECT_EQ(test_cells(rows, 3, 115, 20), "Page 1   of 2");
   const auto find_row = [&](const std::string& text) {
     for (std::size_t r = 66; r < rows.size(); ++r) {
       if (rows[r].rfind(text, 0) == 0) return r;
@@ -438,8 +266,8 @@ TEST_F(FamilyGroupRecordTest, DocumentationPagesPrintTheNotesUnderlinedHeadings)
   const std::size_t anna = find_row("CHILD  1 - Anna Ashby-5");
   ASSERT_LT(anna, rows.size());
   EXPECT_EQ(rows[anna + 3], "Other marriages:");
-  EXPECT_EQ(cells(rows, anna + 4, 20, 41), "James Webb-10");
-  EXPECT_EQ(cells(rows, 66 + 1, 0, 130).find("FAMILY GROUP RECORD-2"), 54u);
+  EXPECT_EQ(test_cells(rows, anna + 4, 20, 41), "James Webb-10");
+  EXPECT_EQ(test_cells(rows, 66 + 1, 0, 130).find("FAMILY GROUP RECORD-2"), 54u);
   EXPECT_NE(rows[66 + 4].find("Page 2   of 2"), std::string::npos);
 
   // The underline strings go around the heading text in the printer's bytes, taking no column.
@@ -459,7 +287,7 @@ TEST_F(FamilyGroupRecordTest, TextFilesHoldTheHeadingsWithoutPrinterStrings) {
   const std::string text = print(ashby_, kFormsLetter, notes);
   ::setenv("QLN_PRINT_CHARSET", "cp437", 1);
   EXPECT_EQ(text.find('\x1b'), std::string::npos);
-  const std::vector<std::string> rows = printed_rows(text, margin(false));
+  const std::vector<std::string> rows = test_printed_rows(text, margin(false));
   const auto at = std::find(rows.begin(), rows.end(), "WIFE     - Sarah Lane-4");
   ASSERT_LT(at + 2, rows.end());
   EXPECT_EQ(at[1], "");

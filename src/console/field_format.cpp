@@ -371,6 +371,56 @@ void date_two_rows_display(const void* value, int width) {
                 width);
 }
 
+std::string event_date_text(const EventData& event, int width) {
+  const std::array<std::uint8_t, 4> d = {event.date[0], event.date[1], event.date[2],
+                                         event.alt_year_offset};
+  return date_format(d, width + 1, true);
+}
+
+std::string ordinance_date_text(const OrdinanceData& ordinance, int width) {
+  return date_format(ordinance.date, width + 1, false);
+}
+
+std::string marked_date_text(const EventData& event, int width, std::string_view mark) {
+  const int date_width = std::max(width - 5, 0);
+  std::string text = event_date_text(event, date_width);
+  text.resize(static_cast<std::size_t>(date_width), ' ');
+  return text + std::string(mark);
+}
+
+std::string marriage_date_text(const EventData& event, bool divorced, int width) {
+  return divorced ? marked_date_text(event, width, "(div)") : event_date_text(event, width);
+}
+
+namespace {
+
+void family_column_display(const void* value, int width, int first) {
+  if (value == nullptr) return;
+  const auto& columns = *static_cast<const FamilyColumns*>(value);
+  const int row = scr_row();
+  const int col = scr_col();
+  for (int i = 0; i < kFamilyColumnChildren; ++i) {
+    const int n = first + i;
+    scr_goto(row + i, col);
+    if (n >= columns.count || n >= static_cast<int>(columns.children.size())) {
+      scr_putn("", 3 + width);
+      continue;
+    }
+    scr_printf("%2d-", n + 1);
+    scr_putn(person_name(columns.children[static_cast<std::size_t>(n)], width), width);
+  }
+}
+
+}  // namespace
+
+void family_column1_display(const void* value, int width) {
+  family_column_display(value, width, 0);
+}
+
+void family_column2_display(const void* value, int width) {
+  family_column_display(value, width, kFamilyColumnChildren);
+}
+
 void field_format_register_types() {
   form_set_date_hooks(&date_text_of, &date_parse_into);
   field_type_register(kFieldDashedName, &dashed_name_display, nullptr);
@@ -382,6 +432,8 @@ void field_format_register_types() {
   field_type_register(kFieldRin, &rin_display, nullptr);
   field_type_register(kFieldMrin, &mrin_display, nullptr);
   field_type_register(kFieldLong, &long_display, &long_edit);
+  field_type_register(kFieldFamilySummary1, &family_column1_display, nullptr);
+  field_type_register(kFieldFamilySummary2, &family_column2_display, nullptr);
   field_type_register(kFieldFrame, &frame_display, nullptr);
   field_type_register(kFieldSmallNumber, &small_number_display, &small_number_edit);
 }

@@ -21,7 +21,8 @@
 
 // Registers kinds 16 (dashed person name), 17 (marriage summary), 19 (place over two rows), 20
 // (long place line over two rows), 21 (date over two rows), 22 (list name), 23 (RIN), 24
-// (MRIN), 25 (32-bit number), 30 (frame) and 32 (small number) in the FieldType table, and puts
+// (MRIN), 25 (32-bit number), 26 and 27 (family summary columns), 30 (frame) and 32 (small
+// number) in the FieldType table, and puts
 // the date module behind the forms engine's date hooks (the date kinds of
 // console/field_types.h show and parse through them).
 void field_format_register_types();
@@ -127,3 +128,27 @@ void place_line_display(const void* value, int width);
 // REQUIRES: date.size() >= 4.
 [[nodiscard]] TwoRows date_two_rows(std::span<const std::uint8_t> date, int width);
 void date_two_rows_display(const void* value, int width);
+
+// Date texts of printed forms
+// An event's date with its second year in `width` columns (date_format with width + 1).
+[[nodiscard]] std::string event_date_text(const EventData& event, int width);
+// An ordinance's date or status word in `width` columns.
+[[nodiscard]] std::string ordinance_date_text(const OrdinanceData& ordinance, int width);
+// An event's date followed by a five-character mark ("(div)", "(Bur)"), the date 5 narrower.
+[[nodiscard]] std::string marked_date_text(const EventData& event, int width,
+                                           std::string_view mark);
+// A marriage date: with "(div)" for a divorced couple.
+[[nodiscard]] std::string marriage_date_text(const EventData& event, bool divorced, int width);
+
+// Family summary columns
+// The children of a family in two columns of fifteen, the oldest first: kind 26 shows children
+// 1 to 15 and kind 27 children 16 to 30, one a row downwards from the field, each as its number
+// ("%2d-") and, 3 columns further, its display name in `width` columns. Rows past the last
+// child are blanked. `value` is a FamilyColumns.
+inline constexpr int kFamilyColumnChildren = 15;
+struct FamilyColumns {
+  std::array<IndividualBuffer, 2 * kFamilyColumnChildren> children{};
+  int count = 0;
+};
+void family_column1_display(const void* value, int width);
+void family_column2_display(const void* value, int width);

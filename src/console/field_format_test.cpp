@@ -184,7 +184,7 @@ TEST_F(FieldFormat, TheFiveDigitEntry) {
     SCOPED_TRACE(c.keys);
     std::uint8_t value[4];
     put_u32(value, c.stored);
-    const FormField table[] = {form_field(0, 0, kFieldLong, 5, value), form_end()};
+    const FormField table[] = {form_edit_field(0, 0, kFieldLong, 5, value), form_end()};
     const int beeps = con_.beeps();
     con_.keys(c.keys);
     EXPECT_EQ(form_edit(0, 0, table, nullptr, nullptr), KEY_SAVE);
@@ -210,7 +210,7 @@ TEST_F(FieldFormat, ASmallNumberStopsAt255WithABeep) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
     std::uint8_t value = 9;
-    const FormField table[] = {form_field(15, 48, kFieldSmallNumber, 2, &value), form_end()};
+    const FormField table[] = {form_edit_field(15, 48, kFieldSmallNumber, 2, value), form_end()};
     scr_clear();
     form_draw(0, 0, table, nullptr);
     const int beeps = con_.beeps();
@@ -266,8 +266,8 @@ TEST_F(FieldFormat, DateFieldsUseTheDateModule) {
   std::uint8_t birth[4] = {};
   std::uint8_t baptism[3] = {};
   const FormField table[] = {
-      form_field(5, 17, kFieldEventDate, 25, birth),
-      form_field(18, 17, kFieldBaptismDate, 22, baptism),
+      form_edit_field(5, 17, kFieldEventDate, 25, birth),
+      form_edit_field(18, 17, kFieldBaptismDate, 22, baptism),
       form_end(),
   };
   date_cache_on();

@@ -17,8 +17,8 @@
 // Registers the types below in the FieldType table. Left to their owners: the display of kind 2
 // (name; its edit routine here calls the hook below), 14 (display name), 15 (place), 16
 // (dashed person name), 19 and 20 (places over two rows), 21 (date over two rows), 22 (list
-// name), 26 and 27 (family summary columns); and the field formats of values/field_format.h
-// (17, 23, 24, 25, 30, 32), registered by field_format_register_types.
+// name); and the field formats of console/field_format.h (17, 23, 24, 25, 26, 27, 30, 32),
+// registered by field_format_register_types.
 void forms_register_builtin_types();
 
 // The name editor hook: the edit routine of kind 2 calls the routine the current screen

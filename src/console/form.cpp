@@ -1,6 +1,8 @@
 #include "console/form.h"
 
 #include <algorithm>
+#include <cassert>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -18,12 +20,21 @@ constexpr int kMaxNesting = 16;
 
 bool is_end(const FormField& entry) { return entry.row == kFormEndRow; }
 
-// The value of an entry within `record`: the absolute address, or the offset into the record
+// The value an entry shows within `record`: the absolute address, or the place in the record
 // (none without a record).
-const void* resolve(const FormField& entry, const void* record) {
+const void* shown_value(const FormField& entry, const void* record) {
   if ((entry.flags & kFormOffset) == 0) return entry.value;
   if (record == nullptr) return nullptr;
+  if (entry.member != nullptr) return entry.member(record);
   return static_cast<const std::uint8_t*>(record) + entry.offset;
+}
+
+// The value an entry edits within `record`: its editable absolute address, or the place in the
+// record (none without a record, and none for members, which are shown only).
+void* edit_value(const FormField& entry, void* record) {
+  if ((entry.flags & kFormOffset) == 0) return entry.target;
+  if (record == nullptr || entry.member != nullptr) return nullptr;
+  return static_cast<std::uint8_t*>(record) + entry.offset;
 }
 
 std::span<const FormField> nested_span(const FormField& entry) {
@@ -56,7 +67,7 @@ void select_edit_attribute(std::uint8_t flags) {
 void draw_table(int row, int col, std::span<const FormField> table, const void* record, int depth) {
   for (const FormField& entry : table) {
     if (is_end(entry)) break;
-    const void* value = resolve(entry, record);
+    const void* value = shown_value(entry, record);
     if ((entry.flags & kFormField) == 0) {
       if (depth < kMaxNesting) {
         draw_table(row + entry.row, col + entry.col, nested_span(entry), value, depth + 1);
@@ -175,7 +186,7 @@ class FormLayout {
                int depth) {
     for (const FormField& entry : table) {
       if (is_end(entry)) break;
-      void* value = const_cast<void*>(resolve(entry, record));
+      void* value = edit_value(entry, record);
       const int r = row + entry.row;
       const int c = col + entry.col;
       if ((entry.flags & kFormField) == 0) {
@@ -185,6 +196,10 @@ class FormLayout {
                 depth + 1);
         continue;
       }
+      // A field shown from a const address in a form that is edited was meant to be edited
+      // (form_edit_field) or to be marked kFormNoEdit.
+      assert((entry.flags & (kFormOffset | kFormNoEdit)) != 0 || entry.target != nullptr ||
+             entry.value == nullptr || field_type(entry.type).edit == nullptr);
       if ((entry.flags & kFormNoEdit) != 0 || field_type(entry.type).edit == nullptr ||
           value == nullptr || r < 0 || r >= kGridRows || c < 0 || c >= kGridEmpty) {
         continue;
@@ -243,6 +258,11 @@ constexpr KeyCode kFormKeys[] = {KEY_SAVE, KEY_QUIT,  KEY_ENTER, KEY_PREV, KEY_U
 
 }  // namespace
 
+void form_field_refused(const char* why) {
+  std::fprintf(stderr, "form table refused: %s\n", why);
+  std::abort();
+}
+
 void field_type_register(int kind, FieldDisplay display, FieldEdit edit) {
   if (kind < 0 || kind >= kFieldTypeCount) return;
   g_types[static_cast<std::size_t>(kind)] = {display, edit};
@@ -263,8 +283,8 @@ void form_set_validators(const FormValidator* list) { g_validators = list; }
 
 const FormValidator* form_validators() { return g_validators; }
 
-FormGrid form_grid(int row, int col, std::span<const FormField> table, const void* record) {
-  return FormLayout(row, col, table, const_cast<void*>(record)).grid();
+FormGrid form_grid(int row, int col, std::span<const FormField> table, void* record) {
+  return FormLayout(row, col, table, record).grid();
 }
 
 KeyCode form_edit(int row, int col, std::span<const FormField> table, FormF3Routine f3,

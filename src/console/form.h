@@ -7,7 +7,9 @@
 // knowledge of the layers that own the name, date, summary and other kinds.
 //
 // A field's value is an absolute address, or (flag kFormOffset) an offset into the record
-// passed to the form call. An entry that is not a field holds a nested table: it is drawn and
+// passed to the form call (or a member of it). An absolute value is shown only, unless the field
+// was made editable over a non-const object (form_edit_field), whose size the field's kind and
+// width are checked against. An entry that is not a field holds a nested table: it is drawn and
 // edited with its origin moved by the entry's row and column and with the entry's value as its
 // record, so a sub-table can show one part of the record (one event, say).
 //
@@ -23,6 +25,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <type_traits>
 
 #include "base/keys.h"
 
@@ -41,7 +44,7 @@ struct FieldType {
 inline constexpr int kFieldTypeCount = 36;
 
 // The kinds and what they hold. Who registers each one is told by forms_register_builtin_types
-// (console/field_types.h) and field_format_register_types (values/field_format.h).
+// (console/field_types.h) and field_format_register_types (console/field_format.h).
 enum FieldKind : std::uint8_t {
   kFieldText = 0,       // text, edited with a terminator byte
   kFieldRule = 1,       // a character repeated over the width
@@ -103,14 +106,57 @@ struct FormField {
   std::uint8_t row = 0;  // relative to the origin the table is drawn at
   std::uint8_t col = 0;
   std::uint8_t flags = 0;
-  const void* value = nullptr;  // without kFormOffset
+  const void* value = nullptr;  // without kFormOffset: shown only
   std::uint16_t offset = 0;     // with kFormOffset
   std::uint8_t width = 0;       // the field width, or the type's parameter
   std::uint8_t type = 0;
   // An entry without kFormField: the nested table and its length (end marker included).
   const FormField* nested = nullptr;
   std::uint16_t nested_count = 0;
+  // Without kFormOffset: the value shown and edited (form_edit_field, an editable form_nested).
+  void* target = nullptr;
+  // With kFormOffset, instead of the offset: where the member of the record is (form_member).
+  const void* (*member)(const void* record) = nullptr;
 };
+
+// The bytes the value of `kind` occupies for `width` (0 where the kind keeps no value of its own
+// or decides for itself): what an editable field must give.
+constexpr std::size_t field_value_size(FieldKind kind, int width) {
+  const auto w = static_cast<std::size_t>(width < 0 ? 0 : width);
+  switch (kind) {
+    case kFieldText:
+    case kFieldTextFull:
+    case kFieldPath:
+      return w;
+    case kFieldName:
+    case kFieldNumber:
+    case kFieldNumberLeft:
+    case kFieldRin:
+    case kFieldMrin:
+      return 2;
+    case kFieldLong:
+    case kFieldSigned:
+      return 4;
+    case kFieldEventDate:
+      return 4;  // the packed date and the second year of a double-dated year
+    case kFieldEndowmentDate:
+    case kFieldBaptismDate:
+    case kFieldSealParentsDate:
+    case kFieldSealSpouseDate:
+    case kFieldOrdinanceDate:
+      return 3;
+    case kFieldSex:
+    case kFieldYesNoChar:
+    case kFieldFlag:
+    case kFieldSmallNumber:
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+// Not constexpr on purpose: a table built at compile time that calls it does not compile.
+[[noreturn]] void form_field_refused(const char* why);
 
 // Table building helpers.
 constexpr FormField form_end() { return {.row = kFormEndRow}; }
@@ -123,7 +169,7 @@ constexpr FormField form_label(int row, int col, const char* text, std::uint8_t 
           .type = kFieldText};
 }
 
-// A field whose value is at an absolute address.
+// A field shown from an absolute address; the forms engine never edits it.
 constexpr FormField form_field(int row, int col, FieldKind type, int width, const void* value,
                                std::uint8_t flags = 0) {
   return {.row = static_cast<std::uint8_t>(row),
@@ -132,6 +178,24 @@ constexpr FormField form_field(int row, int col, FieldKind type, int width, cons
           .value = value,
           .width = static_cast<std::uint8_t>(width),
           .type = type};
+}
+
+// An editable field over `object`, which must hold the bytes its kind takes for the width
+// (field_value_size): a table that asks for more does not compile (at run time it aborts).
+template <typename T>
+constexpr FormField form_edit_field(int row, int col, FieldKind type, int width, T& object,
+                                    std::uint8_t flags = 0) {
+  static_assert(!std::is_pointer_v<T>, "an editable field takes the object, not a pointer to it");
+  static_assert(!std::is_const_v<T>, "an editable field needs an object it may change");
+  static_assert(std::is_trivially_copyable_v<T>, "an editable field holds plain bytes");
+  if (field_value_size(type, width) > sizeof(T)) form_field_refused("field wider than its object");
+  return {.row = static_cast<std::uint8_t>(row),
+          .col = static_cast<std::uint8_t>(col),
+          .flags = static_cast<std::uint8_t>(kFormField | flags),
+          .value = &object,
+          .width = static_cast<std::uint8_t>(width),
+          .type = type,
+          .target = &object};
 }
 
 // A field at an offset into the record of its table.
@@ -145,7 +209,35 @@ constexpr FormField form_record_field(int row, int col, FieldKind type, int widt
           .type = type};
 }
 
-// A nested table at (row, col) whose record is at an absolute address.
+template <typename T>
+struct FormMemberOf;
+template <typename S, typename M>
+struct FormMemberOf<M S::*> {
+  using Struct = S;
+  using Type = M;
+};
+
+// A text shown from a char-array member of the table's record (a struct), as wide as the member
+// without its terminator: form_text_member<&Line::name>(0, 7). Never edited.
+template <auto Member>
+constexpr FormField form_text_member(int row, int col, std::uint8_t flags = 0) {
+  using S = typename FormMemberOf<decltype(Member)>::Struct;
+  using M = typename FormMemberOf<decltype(Member)>::Type;
+  static_assert(std::is_array_v<M> && std::is_same_v<std::remove_extent_t<M>, char>,
+                "a text member is a char array");
+  static_assert(std::extent_v<M> >= 2 && std::extent_v<M> <= 256, "a text member of 1-255 chars");
+  return {.row = static_cast<std::uint8_t>(row),
+          .col = static_cast<std::uint8_t>(col),
+          .flags = static_cast<std::uint8_t>(kFormField | kFormOffset | kFormNoEdit | flags),
+          .width = static_cast<std::uint8_t>(std::extent_v<M> - 1),
+          .type = kFieldText,
+          .member = [](const void* record) -> const void* {
+            return static_cast<const S*>(record)->*Member;
+          }};
+}
+
+// A nested table at (row, col) whose record is at an absolute address: shown only, or (a record
+// that may change) shown and edited.
 template <std::size_t N>
 constexpr FormField form_nested(int row, int col, const FormField (&table)[N], const void* record) {
   return {.row = static_cast<std::uint8_t>(row),
@@ -153,6 +245,20 @@ constexpr FormField form_nested(int row, int col, const FormField (&table)[N], c
           .value = record,
           .nested = table,
           .nested_count = static_cast<std::uint16_t>(N)};
+}
+template <std::size_t N>
+constexpr FormField form_nested(int row, int col, const FormField (&table)[N], void* record) {
+  return {.row = static_cast<std::uint8_t>(row),
+          .col = static_cast<std::uint8_t>(col),
+          .value = record,
+          .nested = table,
+          .nested_count = static_cast<std::uint16_t>(N),
+          .target = record};
+}
+
+template <std::size_t N>
+constexpr FormField form_nested(int row, int col, const FormField (&table)[N], std::nullptr_t) {
+  return form_nested(row, col, table, static_cast<const void*>(nullptr));
 }
 
 // A nested table whose record is at an offset into the enclosing table's record.
@@ -201,4 +307,4 @@ inline constexpr int kGridEmpty = 100;
 // The columns of the editable fields of the table at origin (row, col), as form_edit sees them:
 // grid[r][s] is a column or kGridEmpty.
 using FormGrid = std::array<std::array<int, kGridSlots>, kGridRows>;
-FormGrid form_grid(int row, int col, std::span<const FormField> table, const void* record);
+FormGrid form_grid(int row, int col, std::span<const FormField> table, void* record);

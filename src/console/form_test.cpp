@@ -29,8 +29,11 @@ KeyCode probe_edit(void* value, int /*width*/) {
   return kbd_getkey();
 }
 
-constexpr FormField probe_at(int row, int col, const void* value = "") {
-  return form_field(row, col, static_cast<FieldKind>(kProbe), 1, value);
+char g_probe_value = 0;
+
+template <typename T = char>
+constexpr FormField probe_at(int row, int col, T& value = g_probe_value) {
+  return form_edit_field(row, col, static_cast<FieldKind>(kProbe), 1, value);
 }
 
 using Visits = std::vector<std::pair<int, int>>;
@@ -73,7 +76,7 @@ TEST_F(FormTest, DrawsLabelsFieldsAndNestedTablesAtTheirOrigins) {
   static const FormField kTable[] = {
       form_label(0, 2, "TITLE", kFormBold),
       form_field(1, 0, kFieldRule, 10, "-"),
-      form_field(2, 0, kFieldText, 8, name, kFormReverse),
+      form_edit_field(2, 0, kFieldText, 8, name, kFormReverse),
       form_label(2, 20, "help", kFormHelpColour),
       form_nested_at(3, 4, kEvent, 10),
       form_end(),
@@ -183,8 +186,8 @@ TEST_F(FormTest, UpAndDownGoToTheNearestColumnWithTiesToTheRight) {
 }
 
 TEST_F(FormTest, TheOriginMovesTheGridAndTwoFieldsAtOnePlaceAreOne) {
-  static const char first[] = "1";
-  static const char second[] = "2";
+  static char first[] = "1";
+  static char second[] = "2";
   static const FormField kTable[] = {
       probe_at(0, 0, first),
       probe_at(0, 0, second),
@@ -210,8 +213,7 @@ TEST_F(FormTest, TheExitListIsTheFormsWhileItRunsAndRestoredAfter) {
   static constexpr KeyCode kOuter[] = {KEY_ESC, 0};
   set_exit_keys(kOuter);
   char text[10] = "abc";
-  static FormField table[] = {form_field(0, 0, kFieldText, 10, nullptr), form_end()};
-  table[0].value = text;
+  const FormField table[] = {form_edit_field(0, 0, kFieldText, 10, text), form_end()};
   // F4 is not an exit key of a form: the line editor ignores it.
   con_.keys("F4 \"x\" F1");
   EXPECT_EQ(form_edit(0, 0, table, nullptr, nullptr), KEY_SAVE);
@@ -233,7 +235,7 @@ int f3_routine(void* /*record*/) {
 
 TEST_F(FormTest, F3IsIgnoredInAFieldWhenThereIsNoRoutine) {
   char text[10] = "";
-  FormField table[] = {form_field(0, 0, kFieldText, 10, text), form_end()};
+  FormField table[] = {form_edit_field(0, 0, kFieldText, 10, text), form_end()};
   con_.keys("\"a\" F3 \"b\" F1");
   EXPECT_EQ(form_edit(0, 0, table, nullptr, nullptr), KEY_SAVE);
   EXPECT_STREQ(text, "ab");
@@ -241,8 +243,8 @@ TEST_F(FormTest, F3IsIgnoredInAFieldWhenThereIsNoRoutine) {
 
 TEST_F(FormTest, F3CallsTheRoutineWhichMayEndTheForm) {
   char text[10] = "";
-  FormField table[] = {form_field(0, 0, kFieldText, 10, text),
-                       form_field(1, 0, kFieldText, 10, text), form_end()};
+  FormField table[] = {form_edit_field(0, 0, kFieldText, 10, text),
+                       form_edit_field(1, 0, kFieldText, 10, text), form_end()};
   g_f3_calls = 0;
   g_f3_result = 1;
   con_.keys("\"a\" F3 \"b\" F1");
@@ -369,7 +371,7 @@ TEST_F(FormTest, NumberFieldsClampAt65535AndReadLeadingZeros) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
     std::uint8_t value[2] = {0xE1, 0x10};  // 4321
-    const FormField table[] = {form_field(3, 10, kFieldNumber, 5, value), form_end()};
+    const FormField table[] = {form_edit_field(3, 10, kFieldNumber, 5, value), form_end()};
     form_draw(0, 0, table, nullptr);
     con_.keys(c.keys);
     EXPECT_EQ(form_edit(0, 0, table, nullptr, nullptr), KEY_SAVE);
@@ -380,7 +382,7 @@ TEST_F(FormTest, NumberFieldsClampAt65535AndReadLeadingZeros) {
 
 TEST_F(FormTest, ANarrowNumberFieldPassedThroughKeepsItsValue) {
   std::uint8_t value[2] = {0x39, 0x30};  // 12345 in a field of 3
-  const FormField table[] = {form_field(0, 0, kFieldNumberLeft, 3, value), form_end()};
+  const FormField table[] = {form_edit_field(0, 0, kFieldNumberLeft, 3, value), form_end()};
   con_.keys("F1");
   EXPECT_EQ(form_edit(0, 0, table, nullptr, nullptr), KEY_SAVE);
   EXPECT_EQ(value[0] | (value[1] << 8), 12345);
@@ -394,8 +396,8 @@ TEST_F(FormTest, ChoicesKeepTheUserInTheFieldUntilAnEditingKey) {
   char sex[2] = "";
   char yes_no[2] = "Y";
   const FormField table[] = {
-      form_field(2, 4, kFieldSex, 1, sex),
-      form_field(2, 10, kFieldYesNoChar, 1, yes_no),
+      form_edit_field(2, 4, kFieldSex, 1, sex),
+      form_edit_field(2, 10, kFieldYesNoChar, 1, yes_no),
       form_end(),
   };
   set_record_screen_mode(kRecordScreenMarriage);
@@ -407,7 +409,7 @@ TEST_F(FormTest, ChoicesKeepTheUserInTheFieldUntilAnEditingKey) {
   EXPECT_EQ(help_topic, 65);
   // A blank or zero byte is kept as it was when the user does not choose another.
   char untouched[2] = {0, 0};
-  const FormField one[] = {form_field(0, 0, kFieldSex, 1, untouched), form_end()};
+  const FormField one[] = {form_edit_field(0, 0, kFieldSex, 1, untouched), form_end()};
   con_.keys("F1");
   EXPECT_EQ(form_edit(0, 0, one, nullptr, nullptr), KEY_SAVE);
   EXPECT_EQ(untouched[0], 0);
@@ -418,8 +420,8 @@ TEST_F(FormTest, YesNoFlagsStoreOneOrZeroAndWidthOneInverts) {
   std::uint8_t plain = 0;
   std::uint8_t inverted = 0;
   const FormField table[] = {
-      form_field(0, 0, kFieldFlag, 0, &plain),
-      form_field(1, 0, kFieldFlag, 1, &inverted),
+      form_edit_field(0, 0, kFieldFlag, 0, plain),
+      form_edit_field(1, 0, kFieldFlag, 1, inverted),
       form_end(),
   };
   form_draw(0, 0, table, nullptr);
@@ -547,8 +549,8 @@ TEST_F(FormTest, TheDateCacheKeepsOneTextPerValue) {
   std::uint8_t birth[4] = {50, 0, 0, 2};
   std::uint8_t baptism[3] = {60, 0, 0};
   const FormField table[] = {
-      form_field(0, 0, kFieldEventDate, 10, birth),
-      form_field(1, 0, kFieldBaptismDate, 10, baptism),
+      form_edit_field(0, 0, kFieldEventDate, 10, birth),
+      form_edit_field(1, 0, kFieldBaptismDate, 10, baptism),
       form_end(),
   };
   date_cache_on();
@@ -574,7 +576,7 @@ TEST_F(FormTest, MoreDatesThanSlotsAreShownButNotEdited) {
   std::vector<FormField> table;
   for (int i = 0; i < 8; ++i) {
     dates[i][0] = static_cast<std::uint8_t>(10 + i);
-    table.push_back(form_field(i, 0, kFieldBaptismDate, 6, dates[i]));
+    table.push_back(form_edit_field(i, 0, kFieldBaptismDate, 6, dates[i]));
   }
   date_cache_on();
   form_draw(0, 0, table, nullptr);
@@ -588,7 +590,7 @@ TEST_F(FormTest, DatesAreParsedOnLeavingAndABadOneIsEditedAgain) {
   form_set_date_hooks(&fake_date_text, &fake_date_parse);
   std::uint8_t death[4] = {50, 0, 0, 0};
   const FormField table[] = {
-      form_field(11, 17, kFieldEventDate, 10, death, kFormBold),
+      form_edit_field(11, 17, kFieldEventDate, 10, death, kFormBold),
       form_end(),
   };
   date_cache_on();
@@ -606,7 +608,7 @@ TEST_F(FormTest, DatesAreParsedOnLeavingAndABadOneIsEditedAgain) {
 TEST_F(FormTest, QuitLeavesADateUnparsedAndShowsTheStoredOne) {
   form_set_date_hooks(&fake_date_text, &fake_date_parse);
   std::uint8_t date[3] = {50, 0, 0};
-  const FormField table[] = {form_field(0, 0, kFieldSealSpouseDate, 8, date), form_end()};
+  const FormField table[] = {form_edit_field(0, 0, kFieldSealSpouseDate, 8, date), form_end()};
   date_cache_on();
   form_draw(0, 0, table, nullptr);
   con_.keys("\"junk\" F2");
@@ -624,7 +626,7 @@ TEST_F(FormTest, TheNameKindCallsTheInstalledEditorAndKeepsARegisteredDisplay) {
   forms_register_builtin_types();
   EXPECT_EQ(field_type(kFieldName).display, static_cast<FieldDisplay>(display));
   std::uint8_t number[2] = {};
-  const FormField table[] = {form_field(0, 0, kFieldName, 16, number), form_end()};
+  const FormField table[] = {form_edit_field(0, 0, kFieldName, 16, number), form_end()};
   form_set_name_editor([](void*, int) {
     ++calls;
     return kbd_getkey();
@@ -648,7 +650,7 @@ TEST_F(FormTest, CtrlDOnTheSurnameCopiesTheLastIndividualsAndMovesOn) {
                         },
                         nullptr});
   char surname[17] = "Jones";
-  const FormField table[] = {form_field(2, 17, kFieldText, 17, surname), probe_at(2, 40),
+  const FormField table[] = {form_edit_field(2, 17, kFieldText, 17, surname), probe_at(2, 40),
                              form_end()};
   set_record_screen_mode(kRecordScreenIndividual);
   con_.keys("^D F1");
@@ -657,4 +659,35 @@ TEST_F(FormTest, CtrlDOnTheSurnameCopiesTheLastIndividualsAndMovesOn) {
   EXPECT_EQ(g_visits, (Visits{{2, 40}}));
   ditto_set_source({});
   form_set_name_lookup({});
+}
+
+// A field takes its width from what it addresses: a text member shows as wide as the member less
+// its terminator and is never edited; an editable field over an object smaller than its kind and
+// width take is refused (at compile time in a constant table, with an abort at run time); a
+// field shown from a const address in an edited form must say so.
+struct ShownLine {
+  char rin[6];
+  char name[30];
+};
+constexpr FormField kShownLine[] = {form_text_member<&ShownLine::rin>(0, 0),
+                                    form_text_member<&ShownLine::name>(0, 7), form_end()};
+static_assert(kShownLine[0].width == 5 && kShownLine[1].width == 29);
+char g_path[50];
+constexpr FormField kPathField = form_edit_field(0, 0, kFieldPath, 50, g_path);
+static_assert(kPathField.target == g_path);
+
+TEST_F(FormTest, FieldsTakeTheirSizeFromWhatTheyAddress) {
+  ShownLine line{"12", "A very long name that is cut"};
+  std::memcpy(line.name, "0123456789012345678901234567890", sizeof line.name - 1);
+  form_draw(1, 0, kShownLine, &line);
+  EXPECT_EQ(con_.row(1), "12     01234567890123456789012345678");
+  con_.keys("F1");
+  EXPECT_EQ(form_edit(1, 0, kShownLine, nullptr, &line), 0);
+
+  std::uint8_t two[2] = {};
+  EXPECT_DEATH((void)form_edit_field(0, 0, kFieldLong, 5, two), "wider than its object");
+  char text[4] = "abc";
+  EXPECT_DEATH((void)form_edit_field(0, 0, kFieldText, 5, text), "wider than its object");
+  const FormField shown_only[] = {form_field(0, 0, kFieldText, 3, text), form_end()};
+  EXPECT_DEATH((void)form_edit(0, 0, shown_only, nullptr, nullptr), "");
 }

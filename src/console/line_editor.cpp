@@ -8,6 +8,7 @@
 #include "base/bytes.h"
 #include "console/form_hooks.h"
 #include "console/screen.h"
+#include "store/records.h"
 
 namespace {
 
@@ -312,14 +313,13 @@ void ditto_copy_date(char* field, int length, const std::uint8_t* source) {
 }
 
 void ditto_copy_id(char* field, int length, const std::uint8_t* source) {
-  constexpr std::size_t kIdLength = 10;
   const char* id = reinterpret_cast<const char*>(source);
-  put_padded(field, length, std::string_view(id, strnlen(id, kIdLength)));
+  put_padded(field, length, std::string_view(id, strnlen(id, indiv_layout::kIdNumberWidth)));
 }
 
 namespace {
 
-constexpr DittoEntry name_at(int row, int col, int offset, int topic,
+constexpr DittoEntry name_at(int row, int col, std::size_t offset, int topic,
                              DittoRecord record = DittoRecord::kIndividual) {
   return {.row = static_cast<std::uint8_t>(row),
           .col = static_cast<std::uint8_t>(col),
@@ -335,57 +335,54 @@ constexpr DittoEntry with_copy(DittoEntry entry, DittoCopy copy) {
 }
 
 constexpr DittoRecord kMarr = DittoRecord::kMarriage;
+namespace ev = event_layout;
+namespace il = indiv_layout;
+namespace ml = marr_layout;
+namespace ol = ordinance_layout;
+
+// The entries in screen order. Offsets are those of the individual and marriage records whose
+// fields the record screens show at these places.
+constexpr std::array<DittoEntry, kDittoEntries> ditto_table() {
+  std::array<DittoEntry, kDittoEntries> table{};
+  std::size_t n = 0;
+  auto add = [&](DittoEntry entry) { table[n++] = entry; };
+  // An event from `row`: its date, then its four place levels over two rows.
+  auto event = [&](int row, int col, int col2, std::size_t at, DittoRecord record) {
+    add(with_copy(name_at(row, col, at + ev::kDate, 56, record), &ditto_copy_date_alt));
+    add(name_at(row + 1, col, at + ev::kPlace, 57, record));
+    add(name_at(row + 1, col2, at + ev::kPlace + 2, 58, record));
+    add(name_at(row + 2, col, at + ev::kPlace + 4, 59, record));
+    add(name_at(row + 2, col2, at + ev::kPlace + 6, 60, record));
+  };
+  // An ordinance on `row`: its date and its temple code.
+  auto ordinance = [&](int row, int col, int col2, std::size_t at, int topic, DittoRecord record) {
+    add(with_copy(name_at(row, col, at + ol::kDate, topic, record), &ditto_copy_date));
+    add(name_at(row, col2, at + ol::kTemple, 62, record));
+  };
+  constexpr DittoRecord kIndiv = DittoRecord::kIndividual;
+  add(name_at(2, 17, il::kSurname, 53));
+  add(name_at(2, 40, il::kGiven1, 54));
+  add(name_at(3, 17, il::kGiven2, 54));
+  add(name_at(3, 40, il::kGiven3, 54));
+  add(name_at(3, 62, il::kTitle, 55));
+  event(5, 17, 47, il::kBirth, kIndiv);
+  event(8, 17, 47, il::kChristening, kIndiv);
+  event(11, 17, 47, il::kDeath, kIndiv);
+  event(14, 17, 47, il::kBurial, kIndiv);
+  ordinance(18, 17, 51, il::kBaptism, 61, kIndiv);
+  ordinance(19, 17, 51, il::kEndowment, 70, kIndiv);
+  ordinance(20, 17, 51, il::kSealedToParents, 69, kIndiv);
+  add(with_copy(name_at(20, 65, il::kIdNumber, 63), &ditto_copy_id));
+  // The marriage screen.
+  event(11, 27, 57, ml::kMarriage, kMarr);
+  ordinance(15, 27, 71, ml::kSealing, 68, kMarr);
+  if (n != kDittoEntries) throw "the ditto table has another number of entries";
+  return table;
+}
 
 }  // namespace
 
-// Offsets are those of the individual record (names at 0-9, the four events of 12 bytes from
-// 11 with their place levels from byte 4 on, the three ordinances of 5 bytes from 59 with the
-// temple code from byte 3 on, the ID number at 80) and of the marriage record (the marriage
-// event at 6, the sealing at 18).
-const std::array<DittoEntry, kDittoEntries> kDittoTable = {{
-    name_at(2, 17, 0, 53),
-    name_at(2, 40, 2, 54),
-    name_at(3, 17, 4, 54),
-    name_at(3, 40, 6, 54),
-    name_at(3, 62, 8, 55),
-    // Birth, christening, death, burial.
-    with_copy(name_at(5, 17, 11, 56), &ditto_copy_date_alt),
-    name_at(6, 17, 15, 57),
-    name_at(6, 47, 17, 58),
-    name_at(7, 17, 19, 59),
-    name_at(7, 47, 21, 60),
-    with_copy(name_at(8, 17, 23, 56), &ditto_copy_date_alt),
-    name_at(9, 17, 27, 57),
-    name_at(9, 47, 29, 58),
-    name_at(10, 17, 31, 59),
-    name_at(10, 47, 33, 60),
-    with_copy(name_at(11, 17, 35, 56), &ditto_copy_date_alt),
-    name_at(12, 17, 39, 57),
-    name_at(12, 47, 41, 58),
-    name_at(13, 17, 43, 59),
-    name_at(13, 47, 45, 60),
-    with_copy(name_at(14, 17, 47, 56), &ditto_copy_date_alt),
-    name_at(15, 17, 51, 57),
-    name_at(15, 47, 53, 58),
-    name_at(16, 17, 55, 59),
-    name_at(16, 47, 57, 60),
-    // Baptism, endowment, sealing to parents: date and temple code; the ID number.
-    with_copy(name_at(18, 17, 59, 61), &ditto_copy_date),
-    name_at(18, 51, 62, 62),
-    with_copy(name_at(19, 17, 64, 70), &ditto_copy_date),
-    name_at(19, 51, 67, 62),
-    with_copy(name_at(20, 17, 69, 69), &ditto_copy_date),
-    name_at(20, 51, 72, 62),
-    with_copy(name_at(20, 65, 80, 63), &ditto_copy_id),
-    // The marriage screen: the marriage event and the sealing.
-    with_copy(name_at(11, 27, 6, 56, kMarr), &ditto_copy_date_alt),
-    name_at(12, 27, 10, 57, kMarr),
-    name_at(12, 57, 12, 58, kMarr),
-    name_at(13, 27, 14, 59, kMarr),
-    name_at(13, 57, 16, 60, kMarr),
-    with_copy(name_at(15, 27, 18, 68, kMarr), &ditto_copy_date),
-    name_at(15, 71, 21, 62, kMarr),
-}};
+constinit const std::array<DittoEntry, kDittoEntries> kDittoTable = ditto_table();
 
 const DittoEntry* ditto_find(int row, int col) {
   if (g_record_mode == kRecordScreenNone) return nullptr;

@@ -3,19 +3,27 @@
 #include <vector>
 
 #include "base/config_block.h"
+#include "charts/descendancy_chart.h"
 #include "charts/family_group_record.h"
+#include "charts/pedigree_chart.h"
 #include "console/menu.h"
+#include "frame/music_player.h"
+#include "fun/birth_date_graph.h"
 #include "fun/count_descendants.h"
+#include "fun/date_calculator.h"
+#include "fun/name_frequency.h"
 #include "fun/relationship_finder.h"
 #include "lists/demographic_anomalies.h"
 #include "lists/ordinance_reports.h"
 #include "lists/selection_lists.h"
 #include "lists/sorted_lists.h"
+#include "lists/summaries.h"
 #include "lists/surname_frequencies.h"
 #include "maintain/data_entry.h"
 #include "maintain/delete_records.h"
 #include "maintain/family_structure.h"
 #include "maintain/record_screens.h"
+#include "pedigree/pedigree_browser.h"
 #include "print/print_destination.h"
 #include "store/create_data_screen.h"
 #include "store/record_file.h"
@@ -66,12 +74,12 @@ constexpr MenuEntry kDeleteDataMenu[] = {
 };
 
 constexpr MenuEntry kChartsMenu[] = {
-    {.title = "Pedigree Chart", .handler = &feature_not_available},
+    {.title = "Pedigree Chart", .handler = &pedigree_chart_menu},
     {.title = "Family Group Record", .handler = &family_group_record},
     {.title = "Cascading Pedigree/FGR", .handler = &feature_not_available},
     {.title = "Ancestry Chart", .handler = &feature_not_available},
     {.title = "Ancestry Wall Chart", .handler = &feature_not_available},
-    {.title = "Descendancy Chart", .handler = &feature_not_available},
+    {.title = "Descendancy Chart", .handler = &descendancy_chart},
     {.title = "Ahnentafel Chart", .handler = &feature_not_available},
     {.title = "Return to Previous Menu"},
     {.title = nullptr},
@@ -100,8 +108,8 @@ constexpr MenuEntry kSortedListsMenu[] = {
 };
 
 constexpr MenuEntry kSummariesMenu[] = {
-    {.title = "Individual", .handler = &feature_not_available},
-    {.title = "Family", .handler = &feature_not_available},
+    {.title = "Individual", .handler = &summary_individual},
+    {.title = "Family", .handler = &summary_family},
     {.title = "Return to Previous Menu"},
     {.title = nullptr},
 };
@@ -115,8 +123,8 @@ constexpr MenuEntry kUserDefinedMenu[] = {
 
 constexpr MenuEntry kRangePrintMenu[] = {
     {.title = "Family Group Records", .handler = &feature_not_available},
-    {.title = "Individual Summaries", .handler = &feature_not_available},
-    {.title = "Family Summaries", .handler = &feature_not_available},
+    {.title = "Individual Summaries", .handler = &range_individual_summaries},
+    {.title = "Family Summaries", .handler = &range_family_summaries},
     {.title = "Return to Previous Menu"},
     {.title = nullptr},
 };
@@ -170,11 +178,11 @@ constexpr MenuEntry kFactsFunMenu[] = {
     {.title = "SOUNDEX", .handler = &soundex_screen},
     {.title = "Count Descendants", .handler = &count_descendants},
     {.title = "Focus", .handler = &feature_not_available},
-    {.title = "Name Frequency", .handler = &feature_not_available},
-    {.title = "Birth Date Graph", .handler = &feature_not_available},
-    {.title = "Date Calculator", .handler = &feature_not_available},
+    {.title = "Name Frequency", .handler = &name_frequency},
+    {.title = "Birth Date Graph", .handler = &birth_date_graph},
+    {.title = "Date Calculator", .handler = &date_calculator},
     {.title = "Ahnentafel ID Numbers", .handler = &feature_not_available},
-    {.title = "Genealogy Songs", .handler = &feature_not_available},
+    {.title = "Genealogy Songs", .handler = &songs_menu},
     {.title = "Return to Main Menu"},
     {.title = nullptr},
 };
@@ -199,7 +207,7 @@ constexpr MenuEntry kMainMenu[] = {
     {.title = "Data Entry", .handler = &data_entry_menu},
     {.title = "Modify Data", .handler = &modify_data_menu},
     {.title = "Delete Data", .handler = &delete_data_menu},
-    {.title = "Pedigree Search", .handler = &feature_not_available},
+    {.title = "Pedigree Search", .handler = &pedigree_browser},
     {.title = "Notes", .handler = &feature_not_available},
     {.title = "Print Forms and Reports", .handler = &forms_reports_menu},
     {.title = "Facts and Fun", .handler = &facts_fun_menu},

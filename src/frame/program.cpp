@@ -115,21 +115,21 @@ int qln_run(const std::vector<std::string>& args, Host& h) {
   host_set(&h);
   program_set_shutting_down(false);
   if (const char* file = std::getenv("QLN_CONFIG_FILE")) config_load_file(file);
-  // 1. The first argument is the screen method; a second one leaves the mouse off.
+  // The first argument is the screen method; a second one leaves the mouse off.
   if (args.size() > 1) {
     config().set_byte(cfg::kScreenMode,
                       static_cast<std::uint8_t>(std::atoi(args[1].c_str()) & 0xFF));
   }
   bool want_mouse = args.size() <= 2;
-  // 2. Chart line characters from the configuration.
+  // Chart line characters from the configuration.
   line_chars_load();
-  // 3. QLN in the environment: single-key menus, continuous letter-size forms.
+  // QLN in the environment: single-key menus, continuous letter-size forms.
   if (std::getenv("QLN") != nullptr) {
     config().set_flag(cfg::kMenuNoReturn, true);
     config().set_byte(cfg::kFormsType, 'C');
     config().set_byte(cfg::kFormsSize, 'L');
   }
-  // 4-6. Message line, console, title screen.
+  // Message line, console, title screen.
   msg_set(22, attr_bold);
   scr_open();
   kbd_set_help_hook(&help_show);
@@ -137,7 +137,7 @@ int qln_run(const std::vector<std::string>& args, Host& h) {
   name_register_field_types();
   field_format_register_types();
   title_screen();
-  // 7. Seven record-file slots, the device-error prompt.
+  // Seven record-file slots, the device-error prompt.
   uinit(kRecordSlots);
   ufile_set_message_sink(&store_message);
   store_console_install();
@@ -146,7 +146,8 @@ int qln_run(const std::vector<std::string>& args, Host& h) {
   crit_install();
   bool reached_menu = false;
   try {
-    // 8-15. Start-up: an Abort here ends the program without the reminder.
+    // The data directory, the mouse, the help file, the data disk, the directory lock and the
+    // starting numbers: an Abort here ends the program without the reminder.
     upushdir(config().text(cfg::kDataPath));
     if (want_mouse) mouse_init();
     help_open("frhelp");
@@ -158,7 +159,7 @@ int qln_run(const std::vector<std::string>& args, Host& h) {
     help_open("frhelp");
     reached_menu = true;
     try {
-      // 16-17. The main menu, until "Return to System" (or an Abort from anywhere).
+      // The main menu, until "Return to System" (or an Abort from anywhere).
       main_menu();
     } catch (const AbortProgram&) {
     }
@@ -166,10 +167,10 @@ int qln_run(const std::vector<std::string>& args, Host& h) {
   }
   // Nothing may throw from here on: failing calls just fail.
   program_set_shutting_down(true);
-  // 18. An open print job ends, an open print file is closed.
+  // An open print job ends, an open print file is closed.
   pr_shutdown();
   if (reached_menu) {
-    // 19-21. The orderly shut-down with the reminder.
+    // The orderly shut-down: data files closed, then the backup reminder.
     data_close_all();
     backup_reminder();
   }
@@ -179,7 +180,7 @@ int qln_run(const std::vector<std::string>& args, Host& h) {
   ufile_set_message_sink(nullptr);
   ufile_set_console({});
   crit_remove();
-  // 22.
+  // The mouse and the screen are given back to the terminal.
   mouse_off();
   scr_close();
   return 0;

@@ -26,6 +26,12 @@ void set_text(char (&field)[N], std::string_view text) {
   field[n] = '\0';
 }
 
+// The characters a text column holds.
+template <std::size_t N>
+constexpr int column_width(const char (&)[N]) {
+  return static_cast<int>(N - 1);
+}
+
 // An event's date with its second-year byte, as date_format takes it.
 std::array<std::uint8_t, 4> event_date_bytes(const EventData& event);
 // A date in a column of `width`, the second year included when it fits.

@@ -86,22 +86,22 @@ struct RinLine {
 };
 
 constexpr FormField kRinLine[] = {
-    form_record_field(0, 0, kFieldText, 5, offsetof(RinLine, rin)),
-    form_record_field(0, 7, kFieldText, 29, offsetof(RinLine, name)),
-    form_record_field(0, 36, kFieldText, 4, offsetof(RinLine, birth)),
-    form_record_field(0, 42, kFieldText, 4, offsetof(RinLine, death)),
-    form_record_field(0, 48, kFieldText, 1, offsetof(RinLine, mark)),
-    form_record_field(0, 49, kFieldText, 30, offsetof(RinLine, relative)),
+    form_text_member<&RinLine::rin>(0, 0),
+    form_text_member<&RinLine::name>(0, 7),
+    form_text_member<&RinLine::birth>(0, 36),
+    form_text_member<&RinLine::death>(0, 42),
+    form_text_member<&RinLine::mark>(0, 48),
+    form_text_member<&RinLine::relative>(0, 49),
     form_end(),
 };
 
 bool rin_list_person(const IndividualBuffer& person) {
   RinLine line{};
   set_text(line.rin, rin_text(person.number));
-  set_text(line.name, person_name(person, 29));
+  set_text(line.name, person_name(person, column_width(line.name)));
   set_text(line.birth, birth_year(person.record));
   set_text(line.death, death_year(person.record));
-  return print_with_spouses(person, line, kRinLine, &person_name, 30);
+  return print_with_spouses(person, line, kRinLine, &person_name, column_width(line.relative));
 }
 
 // ---- MRIN list ----
@@ -115,12 +115,9 @@ struct MrinLine {
 };
 
 constexpr FormField kMrinLine[] = {
-    form_record_field(0, 0, kFieldText, 5, offsetof(MrinLine, mrin)),
-    form_record_field(0, 6, kFieldText, 1, offsetof(MrinLine, mark)),
-    form_record_field(0, 7, kFieldText, 27, offsetof(MrinLine, husband)),
-    form_record_field(0, 35, kFieldText, 28, offsetof(MrinLine, wife)),
-    form_record_field(0, 64, kFieldText, 16, offsetof(MrinLine, date)),
-    form_end(),
+    form_text_member<&MrinLine::mrin>(0, 0),    form_text_member<&MrinLine::mark>(0, 6),
+    form_text_member<&MrinLine::husband>(0, 7), form_text_member<&MrinLine::wife>(0, 35),
+    form_text_member<&MrinLine::date>(0, 64),   form_end(),
 };
 
 // The marriage date in 16 columns, "(div)" after it when divorced.
@@ -143,13 +140,14 @@ bool mrin_list_family(const MarriageBuffer& family) {
   if (m.husband() != kNoRecord) {
     if (read_live(m.husband(), &person)) {
       line.mark[0] = ' ';
-      set_text(line.husband, person_name(person, 27));
+      set_text(line.husband, person_name(person, column_width(line.husband)));
     }
   } else if (oldest_child(m, &person)) {
     line.mark[0] = '*';
-    set_text(line.husband, person_name(person, 27));
+    set_text(line.husband, person_name(person, column_width(line.husband)));
   }
-  if (read_live(m.wife(), &person)) set_text(line.wife, person_name(person, 28));
+  if (read_live(m.wife(), &person))
+    set_text(line.wife, person_name(person, column_width(line.wife)));
   set_text(line.date, marriage_date_text(m));
   return pr_lines(1, &line, kMrinLine);
 }
@@ -167,14 +165,10 @@ struct NameLine {
 };
 
 constexpr FormField kNameLine[] = {
-    form_record_field(0, 0, kFieldText, 27, offsetof(NameLine, name)),
-    form_record_field(0, 28, kFieldText, 5, offsetof(NameLine, rin)),
-    form_record_field(0, 34, kFieldText, 4, offsetof(NameLine, birth)),
-    form_record_field(0, 40, kFieldText, 4, offsetof(NameLine, death)),
-    form_record_field(0, 46, kFieldText, 5, offsetof(NameLine, parents)),
-    form_record_field(0, 52, kFieldText, 1, offsetof(NameLine, mark)),
-    form_record_field(0, 53, kFieldText, 27, offsetof(NameLine, relative)),
-    form_end(),
+    form_text_member<&NameLine::name>(0, 0),      form_text_member<&NameLine::rin>(0, 28),
+    form_text_member<&NameLine::birth>(0, 34),    form_text_member<&NameLine::death>(0, 40),
+    form_text_member<&NameLine::parents>(0, 46),  form_text_member<&NameLine::mark>(0, 52),
+    form_text_member<&NameLine::relative>(0, 53), form_end(),
 };
 
 bool name_list_output(const std::uint8_t* record) {
@@ -197,7 +191,7 @@ bool name_list_print(const IndividualBuffer& person, std::string_view name) {
   set_text(line.birth, birth_year(person.record));
   set_text(line.death, death_year(person.record));
   set_text(line.parents, mrin_text(person.record.parents_marriage()));
-  return print_with_spouses(person, line, kNameLine, &list_name, 27);
+  return print_with_spouses(person, line, kNameLine, &list_name, column_width(line.relative));
 }
 
 namespace {
@@ -209,8 +203,7 @@ struct PlaceHeading {
 };
 
 constexpr FormField kPlaceHeading[] = {
-    form_record_field(1, 0, kFieldText, place_sort_layout::kPlaceWidth,
-                      offsetof(PlaceHeading, place)),
+    form_text_member<&PlaceHeading::place>(1, 0),
     form_end(),
 };
 
@@ -222,10 +215,10 @@ struct PlaceLine {
 };
 
 constexpr FormField kPlaceLine[] = {
-    form_record_field(0, 5, kFieldText, 4, offsetof(PlaceLine, event)),
-    form_record_field(0, 10, kFieldText, 17, offsetof(PlaceLine, date)),
-    form_record_field(0, 27, kFieldText, 5, offsetof(PlaceLine, rin)),
-    form_record_field(0, 33, kFieldText, 32, offsetof(PlaceLine, name)),
+    form_text_member<&PlaceLine::event>(0, 5),
+    form_text_member<&PlaceLine::date>(0, 10),
+    form_text_member<&PlaceLine::rin>(0, 27),
+    form_text_member<&PlaceLine::name>(0, 33),
     form_end(),
 };
 
@@ -294,9 +287,9 @@ class PlaceOutput {
     PlaceLine line{};
     const PlaceEvent* e = place_event_of(static_cast<char>(bytes[place_sort_layout::kEvent]));
     set_text(line.event, e != nullptr ? e->abbreviation : "");
-    set_text(
-        line.date,
-        date_column(bytes.subspan(place_sort_layout::kDate, place_sort_layout::kDateWidth), 17));
+    set_text(line.date,
+             date_column(bytes.subspan(place_sort_layout::kDate, place_sort_layout::kDateWidth),
+                         column_width(line.date)));
     set_text(line.rin, rin_text(get_u16le(bytes, place_sort_layout::kRecordNumber)));
     set_text(line.name,
              get_text(bytes, place_sort_layout::kListName, place_sort_layout::kListNameWidth));
@@ -317,9 +310,9 @@ struct IdLine {
 };
 
 constexpr FormField kIdLine[] = {
-    form_record_field(0, 0, kFieldText, indiv_layout::kIdNumberWidth, offsetof(IdLine, id)),
-    form_record_field(0, 11, kFieldText, 46, offsetof(IdLine, name)),
-    form_record_field(0, 64, kFieldText, 16, offsetof(IdLine, birth)),
+    form_text_member<&IdLine::id>(0, 0),
+    form_text_member<&IdLine::name>(0, 11),
+    form_text_member<&IdLine::birth>(0, 64),
     form_end(),
 };
 
@@ -333,8 +326,9 @@ bool id_list_output(const std::uint8_t* record) {
   data_close_all();
   IdLine line{};
   set_text(line.id, get_text(bytes, id_sort_layout::kIdNumber, id_sort_layout::kIdNumberWidth));
-  set_text(line.name, person_name(person, 46));
-  set_text(line.birth, date_column(event_date_bytes(person.record.birth()), 16));
+  set_text(line.name, person_name(person, column_width(line.name)));
+  set_text(line.birth,
+           date_column(event_date_bytes(person.record.birth()), column_width(line.birth)));
   return pr_lines(1, &line, kIdLine);
 }
 

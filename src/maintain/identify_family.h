@@ -106,7 +106,7 @@ void marriage_list_heading(const IndividualBuffer& person, bool data_entry);
 [[nodiscard]] const MarriageListEntry& marriage_list_entry(int index);
 [[nodiscard]] int marriage_list_count();
 
-// Asks for an entry of the list shown: "Please choose marriage 1-%d or press <Return>:" at row
-// 21. Returns the entry's marriage record number, or 0 when nothing (or 0) was typed; a number
-// past the list gives "No such marriage." and the question again.
+// Asks, on row 21, for an entry of the list shown: "Please choose marriage 1-%d or press
+// <Return>:". Returns the entry's marriage record number, or 0 when nothing (or 0) was typed; a
+// number past the list gives "No such marriage." and the question again.
 [[nodiscard]] RecordNumber choose_marriage();

@@ -283,8 +283,15 @@ class RecordScreenState {
   FieldEdit saved_editor_;
 };
 
-// The first stored sex and corner of a married person: by his or her place in the first
-// marriage, so a husband whose sex byte is blank is not turned into a wife.
+constexpr MenuEntry kModifyIndividualMenu[] = {
+    {.title = "Know RIN"},
+    {.title = "Do not know RIN"},
+    {.title = "Return to Modify Data Menu"},
+    {.title = nullptr},
+};
+
+}  // namespace
+
 void married_role(const IndividualBuffer& person, char* sex, std::string* corner) {
   MarriageBuffer first;
   MarriageSide side = MarriageSide::kNone;
@@ -311,15 +318,6 @@ void married_role(const IndividualBuffer& person, char* sex, std::string* corner
       break;
   }
 }
-
-constexpr MenuEntry kModifyIndividualMenu[] = {
-    {.title = "Know RIN"},
-    {.title = "Do not know RIN"},
-    {.title = "Return to Modify Data Menu"},
-    {.title = nullptr},
-};
-
-}  // namespace
 
 // ---- Shared working state ----
 

@@ -131,6 +131,11 @@ inline constexpr int kScreenNew = 1;       // a new record
 using NotesAfterSavingHook = void (*)(RecordNumber person);
 void record_screens_set_notes_hook(NotesAfterSavingHook hook);
 
+// The sex a married person keeps while edited, and the corner text that says so: 'M' and
+// "Husband" or 'F' and "Wife" by the person's place in the first marriage (the sex byte decides
+// only when that marriage cannot tell), 0 and an empty text when neither tells.
+void married_role(const IndividualBuffer& person, char* sex, std::string* corner);
+
 // ---- Menu operations ----
 
 // "Modify Individual Information": identify a person (by RIN or by a search) and edit him or

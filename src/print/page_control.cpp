@@ -79,6 +79,7 @@ void ask_paper_feed() {
 bool pr_begin() {
   // A job left open by a report that ended without finishing is over now.
   pr_end_job();
+  pr_report_spoolers();
   if (pr_destination() == PrintDestinationKind::kPrinter) {
     const char forms = static_cast<char>(config().byte(cfg::kFormsType));
     if (forms == 'S' || forms == 'C') {
@@ -291,16 +292,27 @@ constexpr int kInstructionCol = 15;
 constexpr int kBoxRow = 10;
 constexpr std::uint8_t kBar = '|';
 
-template <std::size_t... I>
-constexpr std::array<FormField, kNumberListLines + 3> box_table(const NumberListText& text,
+using NumberListLine = std::array<char, kNumberListWidth + 1>;
+// A line of the box: shown only, or (a line that may change) edited.
+constexpr FormField box_line(int row, const NumberListLine& line) {
+  return form_field(row, 1, kFieldText, kNumberListWidth, line.data());
+}
+constexpr FormField box_line(int row, NumberListLine& line) {
+  return form_edit_field(row, 1, kFieldText, kNumberListWidth, line);
+}
+
+template <typename Text, std::size_t... I>
+constexpr std::array<FormField, kNumberListLines + 3> box_table(Text& text,
                                                                 std::index_sequence<I...>) {
-  return {form_field(static_cast<int>(I), 1, kFieldText, kNumberListWidth, text.lines[I].data())...,
+  return {box_line(static_cast<int>(I), text.lines[I])...,
           form_field(0, 0, kFieldVerticalRule, kNumberListLines, &kBar, kFormNoEdit),
           form_field(0, 79, kFieldVerticalRule, kNumberListLines, &kBar, kFormNoEdit), form_end()};
 }
 
-// The box's table over the lines of `text` (the editor writes through the field addresses).
-std::array<FormField, kNumberListLines + 3> box_of(const NumberListText& text) {
+// The box's table over the lines of `text`: drawn from a const text, edited in a text that may
+// change.
+template <typename Text>
+std::array<FormField, kNumberListLines + 3> box_of(Text& text) {
   return box_table(text, std::make_index_sequence<kNumberListLines>());
 }
 

@@ -436,6 +436,14 @@ std::int64_t uwrite(int slot, std::span<const std::uint8_t> buf) {
   return put;
 }
 
+void ushow_short_write(int slot) {
+  const int err = g_sys_err;
+  g_op = "uwrite";
+  if (slot_of(slot) == nullptr) return;
+  g_sys_err = err != 0 ? err : ENOSPC;
+  show_failure("");
+}
+
 std::int64_t useek(int slot, std::int32_t offset, int whence) {
   g_op = "useek";
   RecordFile* s = slot_of(slot);
@@ -553,6 +561,36 @@ bool ubwrite(int slot, std::span<const std::uint8_t> buf, RecordNumber n) {
   }
   if (!change.commit()) return false;
   counts.keep();
+  return true;
+}
+
+bool ubwrite_many(int slot, std::span<const std::uint8_t> buf, RecordNumber first) {
+  g_op = "ubwrite";
+  RecordFile* s = slot_of(slot);
+  if (s == nullptr || !valid_record(*s, first, true)) return false;
+  const std::size_t size = static_cast<std::size_t>(s->record_size);
+  assert(size > 0 && buf.size() % size == 0);
+  if (size == 0 || buf.size() % size != 0) return false;
+  const std::int64_t last =
+      static_cast<std::int64_t>(first) + static_cast<std::int64_t>(buf.size() / size) - 1;
+  if (last > kMaxRecords) {
+    show_failure("Bad record number (" + std::to_string(last) + ")");
+    return false;
+  }
+  if (buf.empty()) return true;
+  if (useek(slot, static_cast<std::int32_t>(record_offset(*s, first)), 0) < 0) return false;
+  if (uwrite(slot, buf) != static_cast<std::int64_t>(buf.size())) {
+    show_failure("Disk may be full");
+    return false;
+  }
+  if (last > s->record_count) {
+    const std::int32_t before = s->record_count;
+    s->record_count = static_cast<std::int32_t>(last);
+    if (!header_through(*s, "ubwrite")) {
+      s->record_count = before;
+      return false;
+    }
+  }
   return true;
 }
 

@@ -130,6 +130,10 @@ bool uclose(int slot);
 // caller judges. The error of a failed transfer is kept for the caller's message.
 std::int64_t uread(int slot, std::span<std::uint8_t> buf);
 std::int64_t uwrite(int slot, std::span<const std::uint8_t> buf);
+// Shows the failure of the last uwrite on `slot` that came up short, as every record-file
+// error is shown ("Error: %s, file: %s (uwrite)"); one that stopped without an error is a full
+// disk.
+void ushow_short_write(int slot);
 // Sets the position (whence 0 start, 1 current, 2 end); returns it, negative after a failure
 // has been shown.
 std::int64_t useek(int slot, std::int32_t offset, int whence);
@@ -140,6 +144,10 @@ std::int64_t useek(int slot, std::int32_t offset, int whence);
 [[nodiscard]] bool ubread(int slot, std::span<std::uint8_t> buf, RecordNumber n);
 // Writes record n, which may be at most record_count + 1 (that one is appended).
 [[nodiscard]] bool ubwrite(int slot, std::span<const std::uint8_t> buf, RecordNumber n);
+// Writes consecutive records from record `first` (at most record_count + 1) in one transfer:
+// buf holds a whole number of records. The header is written through once, after the records,
+// so a program that dies on the way leaves the count as it was.
+[[nodiscard]] bool ubwrite_many(int slot, std::span<const std::uint8_t> buf, RecordNumber first);
 // record_count + 1: one past the last record, the bound of a scan from 1. 0 for an invalid slot.
 std::uint32_t ubeof(int slot);
 // Puts record n on the free chain (its first 4 bytes become the link). Deleting the record just

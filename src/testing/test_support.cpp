@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "sample/sample_data.h"
+#include "store/record_file.h"
+#include "store/records.h"
+
 std::string test_source_dir() { return QLN_SOURCE_DIR; }
 std::string test_binary_dir() { return QLN_BINARY_DIR; }
 
@@ -44,8 +48,12 @@ std::string test_file_bytes(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+std::string test_golden_path(const std::string& name) {
+  return test_source_dir() + "/tests/e2e/testdata/" + name;
+}
+
 void expect_test_golden(const std::string& got, const std::string& name) {
-  const std::string golden = test_source_dir() + "/tests/e2e/testdata/" + name;
+  const std::string golden = test_golden_path(name);
   const char* update = std::getenv("QLN_UPDATE_GOLDEN");
   if (update != nullptr && std::string(update) == "1") {
     std::ofstream(golden, std::ios::binary) << got;
@@ -53,4 +61,15 @@ void expect_test_golden(const std::string& got, const std::string& name) {
   }
   ASSERT_TRUE(std::filesystem::exists(golden)) << golden << " is missing";
   EXPECT_TRUE(got == test_file_bytes(golden)) << name << " differs from its golden file";
+}
+
+std::string test_sample_data_dir(std::uint32_t people, std::uint64_t seed) {
+  const std::string dir = test_make_temp_dir();
+  uinit(kRecordSlots);
+  usetdir(dir + "/");
+  SampleSummary summary;
+  EXPECT_TRUE(sample_data_generate({.people = people, .seed = seed}, &summary));
+  data_close_all();
+  ucloseall();
+  return dir;
 }

@@ -6,6 +6,7 @@
 // form sets QLN_PRINT_CHARSET=utf-8 itself.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // The source tree (for testdata/ and share/), ending without '/'.
@@ -21,3 +22,9 @@ std::string test_file_bytes(const std::string& path);
 // Compares printed output with tests/e2e/testdata/<name>, or writes that golden file when the
 // environment has QLN_UPDATE_GOLDEN=1 (review the difference before committing it).
 void expect_test_golden(const std::string& got, const std::string& name);
+// The golden file tests/e2e/testdata/<name> of the source tree.
+std::string test_golden_path(const std::string& name);
+
+// Makes a fresh directory the record layer's data directory and fills it with a generated data
+// set of `people` individuals; the data files are closed on return. Returns the directory.
+std::string test_sample_data_dir(std::uint32_t people, std::uint64_t seed);

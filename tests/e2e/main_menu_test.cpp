@@ -81,7 +81,7 @@ TEST(Program, WrongKeyAndUnbuiltFeature) {
   ProgramSession s;
   s.keys("ENTER \"x\"");
   EXPECT_EQ(s.row(23), pad(27, "You must enter 1 to 8 or 0"));
-  s.keys("\"4\"");
+  s.keys("\"5\"");
   EXPECT_EQ(s.row(22), "This feature is not yet available. Press <Return>");
   s.keys("ENTER");
   EXPECT_EQ(s.row(6), pad(35, "MAIN MENU"));
