@@ -23,6 +23,7 @@
 #include "lists/selection_lists.h"
 #include "lists/sorted_lists.h"
 #include "platform/headless_host.h"
+#include "platform/printer_port.h"
 #include "print/print_destination.h"
 #include "sample/sample_data.h"
 #include "store/name_dictionary_screen.h"
@@ -172,6 +173,35 @@ void BM_PlaceListToDisk(benchmark::State& state) {
   list_benchmark(state, &sorted_list_place, false);
 }
 BENCHMARK(BM_PlaceListToDisk)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The name list to a spooler (|cat, whose output is dropped), beside the same list to a disk
+// file in the same run: "x_disk" is the ratio of the two.
+void BM_NameListToSpooler(benchmark::State& state) {
+  bench();
+  config().set_byte(cfg::kFormsType, 'C');
+  double spooler_total = 0;
+  double disk_total = 0;
+  std::uintmax_t bytes = 0;
+  for (auto _ : state) {
+    pr_close_file();  // the printer
+    ::setenv("QLN_PRINTER", "|cat", 1);
+    const auto start = std::chrono::steady_clock::now();
+    sorted_list_name();
+    pr_end_job();
+    printer_wait_spoolers(60000);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    spooler_total += seconds;
+    state.SetIterationTime(seconds);
+    state.PauseTiming();
+    disk_total += run_list(&sorted_list_name, &bytes);
+    state.ResumeTiming();
+  }
+  state.counters["disk_ms"] = 1000 * disk_total / static_cast<double>(state.iterations());
+  state.counters["x_disk"] = spooler_total / disk_total;
+  state.SetItemsProcessed(state.iterations() * kPeople);
+}
+BENCHMARK(BM_NameListToSpooler)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_SortCommandOnNameKeys(benchmark::State& state) {
   bench();

@@ -56,6 +56,8 @@ struct Console {
 
   HelpShowHook help_hook = nullptr;
   ShellHook shell_hook = nullptr;
+  WaitHook wait_hook = nullptr;
+  bool in_wait_hook = false;
 };
 
 Console g;
@@ -594,6 +596,11 @@ std::uint32_t bios_ticks() { return host_present() ? host().ticks() : 0; }
 
 KeyCode kbd_getkey() {
   for (;;) {
+    if (g.wait_hook != nullptr && !g.in_wait_hook && !redirected()) {
+      g.in_wait_hook = true;
+      g.wait_hook();
+      g.in_wait_hook = false;
+    }
     cursor_shape(true);
     std::optional<KeyCode> key = read_key(true);
     cursor_shape(false);
@@ -625,6 +632,7 @@ void break_restore() { g.break_off = false; }
 
 void kbd_set_help_hook(HelpShowHook hook) { g.help_hook = hook; }
 void kbd_set_shell_hook(ShellHook hook) { g.shell_hook = hook; }
+void kbd_set_wait_hook(WaitHook hook) { g.wait_hook = hook; }
 
 void console_reset() {
   g.~Console();

@@ -131,6 +131,10 @@ using HelpShowHook = void (*)(int topic);
 using ShellHook = void (*)();
 void kbd_set_help_hook(HelpShowHook hook);
 void kbd_set_shell_hook(ShellHook hook);
+// Called before every wait for a key (not from within itself): news a lower layer cannot show
+// at once, such as a print spooler that failed, is shown there.
+using WaitHook = void (*)();
+void kbd_set_wait_hook(WaitHook hook);
 
 // Back to the state before scr_open (tests).
 void console_reset();

@@ -3,9 +3,11 @@
 #include <vector>
 
 #include "base/config_block.h"
+#include "charts/descendancy_chart.h"
 #include "charts/family_group_record.h"
 #include "charts/pedigree_chart.h"
 #include "console/menu.h"
+#include "frame/music_player.h"
 #include "fun/birth_date_graph.h"
 #include "fun/count_descendants.h"
 #include "fun/date_calculator.h"
@@ -77,7 +79,7 @@ constexpr MenuEntry kChartsMenu[] = {
     {.title = "Cascading Pedigree/FGR", .handler = &feature_not_available},
     {.title = "Ancestry Chart", .handler = &feature_not_available},
     {.title = "Ancestry Wall Chart", .handler = &feature_not_available},
-    {.title = "Descendancy Chart", .handler = &feature_not_available},
+    {.title = "Descendancy Chart", .handler = &descendancy_chart},
     {.title = "Ahnentafel Chart", .handler = &feature_not_available},
     {.title = "Return to Previous Menu"},
     {.title = nullptr},
@@ -180,7 +182,7 @@ constexpr MenuEntry kFactsFunMenu[] = {
     {.title = "Birth Date Graph", .handler = &birth_date_graph},
     {.title = "Date Calculator", .handler = &date_calculator},
     {.title = "Ahnentafel ID Numbers", .handler = &feature_not_available},
-    {.title = "Genealogy Songs", .handler = &feature_not_available},
+    {.title = "Genealogy Songs", .handler = &songs_menu},
     {.title = "Return to Main Menu"},
     {.title = nullptr},
 };

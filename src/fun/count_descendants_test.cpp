@@ -74,19 +74,7 @@ TEST_F(CountDescendants, FullWorkStackKeepsWhatWasCounted) {
   for (int g = 0; g < 35; ++g) {
     std::vector<RecordNumber> kids;
     for (int k = 0; k < 30; ++k) kids.push_back(build_person(k == 0 ? 'M' : 'F'));
-    const RecordNumber m = build_family(parent, kNoRecord, {});
-    // Chained youngest first: kids[0] is the oldest.
-    MarriageBuffer family;
-    ASSERT_TRUE(marr_read(family, m));
-    for (std::size_t k = 0; k < kids.size(); ++k) {
-      IndividualBuffer child;
-      ASSERT_TRUE(indiv_read(child, kids[k]));
-      child.record.set_parents_marriage(m);
-      child.record.set_older_sibling(k == 0 ? kNoRecord : kids[k - 1]);
-      ASSERT_TRUE(indiv_write(child, kids[k]));
-    }
-    family.record.set_youngest_child(kids.back());
-    ASSERT_TRUE(marr_write(family, m));
+    build_family_of(parent, kNoRecord, kids);
     parent = kids[0];
   }
   con.keys("ENTER");

@@ -20,8 +20,8 @@ extern char** environ;
 namespace {
 
 constexpr const char* kDefaultDevice = "/dev/usb/lp0";
-// A spooler that has not finished this long after the end of its job is collected later.
-constexpr int kSpoolerWaitMs = 5000;
+// Bytes taken before they are written out: a page of the widest report fits.
+constexpr std::size_t kPortChunk = 16 * 1024;
 
 struct Job {
   bool running = false;
@@ -33,7 +33,11 @@ struct Job {
 };
 
 Job g_job;
-std::vector<pid_t> g_unfinished;  // spoolers not yet collected
+// Bytes taken and not yet written. They belong to the print job, not to one spooler: after a
+// failure they go to the one started for the rest of the job.
+std::vector<std::uint8_t> g_pending;
+std::vector<pid_t> g_unfinished;   // spoolers whose end has not been seen
+std::vector<int> g_failed_status;  // exit statuses of failed spoolers not yet taken
 
 bool on_path(std::string_view program) {
   const char* path = std::getenv("PATH");
@@ -41,9 +45,11 @@ bool on_path(std::string_view program) {
   std::string_view rest(path);
   while (true) {
     std::size_t colon = rest.find(':');
-    std::string dir(rest.substr(0, colon));
-    if (dir.empty()) dir = ".";
-    std::string candidate = dir + "/" + std::string(program);
+    // An empty entry is the current directory.
+    const std::string_view dir = rest.substr(0, colon);
+    std::string candidate(dir.empty() ? std::string_view(".") : dir);
+    candidate += '/';
+    candidate += program;
     if (::access(candidate.c_str(), X_OK) == 0) return true;
     if (colon == std::string_view::npos) return false;
     rest.remove_prefix(colon + 1);
@@ -62,13 +68,21 @@ std::vector<std::string> split_blanks(std::string_view text) {
   return out;
 }
 
-// Collects finished spoolers; with wait_ms > 0 waits that long for them.
+// Collects the spoolers that have ended, keeping a failure's exit status (128 + the signal for
+// one that was killed); with wait_ms > 0 waits up to that long for them all.
 void collect_spoolers(int wait_ms) {
   for (int waited = 0;; waited += 10) {
     for (std::size_t k = 0; k < g_unfinished.size();) {
       int status = 0;
       pid_t r = ::waitpid(g_unfinished[k], &status, WNOHANG);
       if (r == g_unfinished[k] || (r < 0 && errno == ECHILD)) {
+        if (r == g_unfinished[k]) {
+          if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
+            g_failed_status.push_back(WEXITSTATUS(status));
+          } else if (WIFSIGNALED(status)) {
+            g_failed_status.push_back(128 + WTERMSIG(status));
+          }
+        }
         g_unfinished.erase(g_unfinished.begin() + static_cast<std::ptrdiff_t>(k));
       } else {
         ++k;
@@ -206,31 +220,79 @@ int printer_status() {
   return kPrinterSelected | kPrinterNotBusy;
 }
 
-int printer_write(std::uint8_t byte) {
-  if (!g_job.running && !start_job()) return kPrinterTimeOut | kPrinterIoError;
-  if (g_job.broken) return errno_status(g_job.last_error) | kPrinterSelected;
-  for (;;) {
-    ssize_t put = write_held(g_job.fd, &byte, 1);
-    if (put == 1) return kPrinterSelected | kPrinterNotBusy;
-    if (put < 0 && errno == EINTR) continue;
-    g_job.last_error = put < 0 ? errno : EIO;
-    g_job.broken = true;
-    return errno_status(g_job.last_error) | kPrinterSelected;
-  }
+namespace {
+
+// Marks the job broken by a failed write; the status the caller sees.
+int job_failed(int err) {
+  g_job.last_error = err;
+  g_job.broken = true;
+  return errno_status(err) | kPrinterSelected;
 }
 
-void printer_end_job() {
-  if (!g_job.running) return;
+// Closes the job's device or pipe; a spooler is collected later, never waited for here.
+void close_job() {
   if (g_job.fd >= 0) ::close(g_job.fd);
   if (g_job.child > 0) g_unfinished.push_back(g_job.child);
   g_job = Job{};
-  collect_spoolers(kSpoolerWaitMs);
+}
+
+}  // namespace
+
+int printer_write(std::uint8_t byte) {
+  if (!g_job.running && !start_job()) return kPrinterTimeOut | kPrinterIoError;
+  if (g_job.broken) return errno_status(g_job.last_error) | kPrinterSelected;
+  if (g_pending.size() >= kPortChunk) {
+    const int status = printer_flush();
+    if ((status & kPrinterNotReady) != 0) return status;
+  }
+  g_pending.push_back(byte);
+  return kPrinterSelected | kPrinterNotBusy;
+}
+
+int printer_flush() {
+  if (g_pending.empty()) return kPrinterSelected | kPrinterNotBusy;
+  if (!g_job.running && !start_job()) return kPrinterTimeOut | kPrinterIoError;
+  if (g_job.broken) return errno_status(g_job.last_error) | kPrinterSelected;
+  std::size_t sent = 0;
+  while (sent < g_pending.size()) {
+    ssize_t put = write_held(g_job.fd, g_pending.data() + sent, g_pending.size() - sent);
+    if (put > 0) {
+      sent += static_cast<std::size_t>(put);
+      continue;
+    }
+    if (put < 0 && errno == EINTR) continue;
+    const int err = put < 0 ? errno : EIO;
+    g_pending.erase(g_pending.begin(), g_pending.begin() + static_cast<std::ptrdiff_t>(sent));
+    return job_failed(err);
+  }
+  g_pending.clear();
+  return kPrinterSelected | kPrinterNotBusy;
+}
+
+void printer_end_job() {
+  if (g_job.running && !g_job.broken) (void)printer_flush();
+  g_pending.clear();
+  if (!g_job.running) return;
+  close_job();
+  collect_spoolers(0);
 }
 
 bool printer_job_running() { return g_job.running; }
 
 void printer_recover() {
-  if (g_job.running && g_job.broken) printer_end_job();
+  // The bytes not taken wait for the device or spooler the next status request or byte starts.
+  if (g_job.running && g_job.broken) close_job();
+  collect_spoolers(0);
 }
+
+std::optional<int> printer_take_failure() {
+  collect_spoolers(0);
+  if (g_failed_status.empty()) return std::nullopt;
+  const int status = g_failed_status.front();
+  g_failed_status.erase(g_failed_status.begin());
+  return status;
+}
+
+void printer_wait_spoolers(int wait_ms) { collect_spoolers(wait_ms); }
 
 int printer_error() { return g_job.running && g_job.last_error != 0 ? g_job.last_error : ENXIO; }

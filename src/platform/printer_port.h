@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,16 +30,27 @@ inline constexpr int kPrinterNotReady = kPrinterTimeOut | kPrinterIoError | kPri
 
 // The printer's status, starting a job when none is running.
 int printer_status();
-// Sends one byte in the current job (starting one when needed); returns the status after the
-// byte, with kPrinterNotReady bits set when it could not be taken.
+// Takes one byte for the current job (starting one when needed). Bytes are written out in
+// chunks: the status returned is that of the last write, with kPrinterNotReady bits set when
+// it failed, and then the byte was not taken.
 int printer_write(std::uint8_t byte);
-// Ends the current job, if any.
+// Writes out the bytes taken; returns the status of the write (kPrinterNotReady bits set on a
+// failure; the bytes not written then stay for the next attempt).
+int printer_flush();
+// Ends the current job, if any: writes what is left and gives a spooler the end of its input.
+// A spooler is not waited for; its end is seen later (printer_take_failure).
 void printer_end_job();
 bool printer_job_running();
-// After a failed byte the job is broken and every status request reports the failure, so the
+// After a failed write the job is broken and every status request reports the failure, so the
 // user can be asked. Before trying again, printer_recover ends a broken job: the next status
-// request or byte starts a fresh one.
+// request or byte starts a fresh device or spooler for the rest of the job, and the bytes the
+// broken one did not take go there first.
 void printer_recover();
+// Spoolers that ended with a non-zero exit status (128 + the signal for one that was killed),
+// oldest first, one per call; collecting never blocks.
+std::optional<int> printer_take_failure();
+// Waits up to wait_ms for the spoolers still running (shut-down).
+void printer_wait_spoolers(int wait_ms);
 // The errno that describes the printer's failure: that of the failed write, or ENXIO when no
 // job could be started.
 int printer_error();

@@ -79,6 +79,7 @@ void ask_paper_feed() {
 bool pr_begin() {
   // A job left open by a report that ended without finishing is over now.
   pr_end_job();
+  pr_report_spoolers();
   if (pr_destination() == PrintDestinationKind::kPrinter) {
     const char forms = static_cast<char>(config().byte(cfg::kFormsType));
     if (forms == 'S' || forms == 'C') {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,8 @@ constexpr std::uint8_t kControlFileMark = 0xFF;
 constexpr std::size_t kControlFileLimit = 299;
 constexpr int kPrinterQuestionTopic = 104;
 constexpr int kDestinationMenuTopic = 40;
+// How long the shut-down waits for a spooler still running.
+constexpr int kSpoolerShutdownWaitMs = 5000;
 
 struct Destination {
   PrintDestinationKind kind = PrintDestinationKind::kPrinter;
@@ -62,6 +65,7 @@ bool flush_print_file() {
   std::int64_t want = static_cast<std::int64_t>(g.file_pending.size());
   bool ok = uwrite(g.file_slot, g.file_pending) == want;
   g.file_pending.clear();
+  if (!ok) ushow_short_write(g.file_slot);
   return ok;
 }
 
@@ -151,6 +155,12 @@ bool control_bytes(PrinterSlot slot, std::string* out) {
 // One byte to the printer port without asking; true when it was taken.
 bool port_put(std::uint8_t b) { return (printer_write(b) & kPrinterNotReady) == 0; }
 
+// The user answered Fail: the job ends with what the printer has taken; returns false.
+bool give_up_job() {
+  printer_end_job();
+  return false;
+}
+
 // "Printer not responding.  Retry or Fail? (R/F) "; true for Retry.
 bool ask_printer_retry() {
   ScopedScreenOutput on_screen;
@@ -172,15 +182,56 @@ bool printer_send(std::uint8_t b) {
     for (;;) {
       if (port_put(b)) return true;
       DeviceError error{.err = printer_error(), .write = true, .disk = false, .where = "PRN"};
-      if (device_error_report(error) != DeviceAnswer::kRetry) return false;
+      if (device_error_report(error) != DeviceAnswer::kRetry) return give_up_job();
       printer_recover();
     }
   }
   while ((printer_status() & kPrinterNotReady) != 0) {
-    if (!ask_printer_retry()) return false;
+    if (!ask_printer_retry()) return give_up_job();
     printer_recover();
   }
   return port_put(b);
+}
+
+// Writes out what the printer port holds, asking the user while it fails; false when the user
+// answered Fail.
+bool printer_flush_asking() {
+  for (;;) {
+    const int status = printer_flush();
+    if ((status & kPrinterNotReady) == 0) return true;
+    if (config().screen_mode() >= 2) {
+      DeviceError error{.err = printer_error(), .write = true, .disk = false, .where = "PRN"};
+      if (device_error_report(error) != DeviceAnswer::kRetry) return give_up_job();
+    } else if (!ask_printer_retry()) {
+      return give_up_job();
+    }
+    printer_recover();
+  }
+}
+
+// "\aThe print spooler failed (exit %d)." for every spooler that has ended badly, each waiting
+// for Return; the message line is put back as it was.
+void report_spooler_failures() {
+  std::optional<int> status = printer_take_failure();
+  if (!status) return;
+  ScopedScreenOutput on_screen;
+  const int row = msg_row();
+  std::array<Cell, kScreenCols> saved{};
+  for (int c = 0; c < kScreenCols; ++c)
+    saved[static_cast<std::size_t>(c)] = scr_buffer().at(row, c);
+  const int cursor_row = scr_row();
+  const int cursor_col = scr_col();
+  const std::uint8_t attr = attr_current();
+  for (; status; status = printer_take_failure()) {
+    msg_wait(str_printf("\aThe print spooler failed (exit %d).", *status));
+  }
+  for (int c = 0; c < kScreenCols; ++c) {
+    attr_set_current(saved[static_cast<std::size_t>(c)].attr);
+    scr_goto(row, c);
+    scr_putc(saved[static_cast<std::size_t>(c)].ch);
+  }
+  attr_set_current(attr);
+  scr_goto(cursor_row, cursor_col);
 }
 
 // Sends the printer initialisation once, before the first byte of the first printer job, with
@@ -218,9 +269,11 @@ std::int64_t device_write(FileDevice device, int, std::span<const std::uint8_t> 
   }
   std::size_t sent = 0;
   while (sent < data.size() && port_put(data[sent])) ++sent;
-  if (sent == data.size()) return static_cast<std::int64_t>(sent);
+  if (sent == data.size() && (printer_flush() & kPrinterNotReady) == 0) {
+    return static_cast<std::int64_t>(sent);
+  }
   *err = printer_error();
-  return sent > 0 ? static_cast<std::int64_t>(sent) : -1;
+  return -1;
 }
 
 // The byte a page cell is sent as under the print mask.
@@ -404,24 +457,39 @@ void set_print_destination() {
 
 void pr_end_job() {
   (void)flush_print_file();
+  if (printer_job_running()) (void)printer_flush_asking();
   printer_end_job();
   screen_sink_end();
 }
 
 void pr_startup() {
   file_set_device_writer(&device_write);
+  kbd_set_wait_hook(&report_spooler_failures);
   pr_normal_margin();
 }
 
-void pr_shutdown() {
+void pr_report_spoolers() { report_spooler_failures(); }
+
+namespace {
+
+void end_everything() {
   pr_compose_off();
   printer_end_job();
   screen_sink_reset();
   pr_close_file();
 }
 
+}  // namespace
+
+void pr_shutdown() {
+  end_everything();
+  // A spooler still printing the last job gets a moment to say how it ended.
+  printer_wait_spoolers(kSpoolerShutdownWaitMs);
+  report_spooler_failures();
+}
+
 void pr_reset() {
-  pr_shutdown();
+  end_everything();
   g = Destination{};
 }
 
@@ -476,7 +544,6 @@ bool pr_page() {
   if (g.utf8) return text_page(page);
   const bool with_bold = (print_mask & 0x80) == 0;
   bool bold = false;
-  bool result = true;
   for (int r = 0; r < page.length; ++r) {
     bool row_ok = true;
     bool underline = false;
@@ -495,13 +562,15 @@ bool pr_page() {
       row_ok = pr_char(page_byte(page.at(r, c)));
     }
     if (underline) pr_control(PrinterSlot::kUnderlineOff);
-    if (!row_ok) result = false;
-    if (!pr_char('\r') || !pr_char('\n') || kbd_break_pressed()) {
-      (void)flush_print_file();
+    // A byte that failed ends the page and the report: the user's Fail, or a print file that
+    // could not be written (the record layer has said why).
+    if (!row_ok || !pr_char('\r') || !pr_char('\n') || kbd_break_pressed()) {
+      if (g.file_slot != kNoSlot) (void)flush_print_file();
       return false;
     }
   }
-  return flush_print_file() && result;
+  if (g.file_slot != kNoSlot) return flush_print_file();
+  return printer_flush_asking();
 }
 
 // ---- Pitch and margin ----

@@ -60,8 +60,12 @@ void pr_end_job();
 // Program start: takes console and printer device bytes from the record layer and sets the
 // normal left margin.
 void pr_startup();
-// Program end: ends the job and closes the print file.
+// Program end: ends the job, closes the print file, and waits a moment for a spooler still
+// running so that its failure can be shown.
 void pr_shutdown();
+// Shows "\aThe print spooler failed (exit %d)." for each spooler that has ended badly since the
+// last look (also done before every wait for a key and at the start of every job).
+void pr_report_spoolers();
 
 // Sending
 

@@ -1,9 +1,11 @@
 #include "print/print_destination.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 
 #include "platform/file.h"
 
@@ -262,8 +264,10 @@ TEST_F(PrintDestinationTest, SpoolerCommandGetsOneJobPerReport) {
   EXPECT_TRUE(printer_job_running());
   pr_end_job();
   EXPECT_FALSE(printer_job_running());
+  printer_wait_spoolers(5000);  // jobs are handed over without waiting: keep their order here
   ASSERT_TRUE(pr_string("two"));
   pr_end_job();
+  printer_wait_spoolers(5000);  // the job is handed over; the spoolers finish in their time
   EXPECT_EQ(read_file(dir_ + "spool;x"), share_file("HP2.PRN") + "page\r\ntwo");
   EXPECT_FALSE(std::filesystem::exists(dir_ + "spool"));
 }
@@ -280,6 +284,38 @@ TEST_F(PrintDestinationTest, SpoolerThatGoesAwayIsAPrinterFailure) {
             std::vector<std::string>{"Printer not responding.  Retry or Fail? (R/F)"});
   pr_end_job();
   EXPECT_FALSE(printer_job_running());
+}
+
+// After Retry on a spooler that has gone, a new spooler is started for the rest of the job and
+// receives every byte the first one did not take; the first one's failure is reported.
+TEST_F(PrintDestinationTest, RetryStartsANewSpoolerForTheRestOfTheJob) {
+  const std::string script = dir_ + "spool.sh";
+  std::ofstream(script) << "#!/bin/sh\nif [ -e " << dir_ << "once ]; then cat >> " << dir_
+                        << "spooled; exit 0; fi\ntouch " << dir_ << "once\necho $$ > " << dir_
+                        << "pid\nexit 5\n";
+  std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+  ::setenv("QLN_PRINTER", ("|" + script).c_str(), 1);
+  EXPECT_EQ(printer_status() & kPrinterNotReady, 0);  // the first spooler starts and fails
+  // Until it has ended (a zombie), so that the page finds the pipe broken.
+  for (int i = 0; i < 1000; ++i) {
+    const std::string pid = read_file(dir_ + "pid");
+    const std::string stat =
+        pid.empty() ? "" : read_file("/proc/" + pid.substr(0, pid.size() - 1) + "/stat");
+    if (stat.find(") Z ") != std::string::npos) break;
+    ::usleep(5000);
+  }
+  compose(2, 10, {"page", "two"});
+  user_->answer({"\"R\""});
+  ASSERT_TRUE(pr_page());
+  EXPECT_EQ(user_->waits,
+            std::vector<std::string>{"Printer not responding.  Retry or Fail? (R/F)"});
+  pr_end_job();
+  printer_wait_spoolers(5000);
+  EXPECT_EQ(read_file(dir_ + "spooled"), share_file("HP2.PRN") + "page\r\ntwo\r\n");
+  user_->answer({"ENTER"});
+  pr_report_spoolers();
+  EXPECT_EQ(user_->waits.back(), "The print spooler failed (exit 5). Press <Return>");
+  EXPECT_EQ(user_->answers_left(), 0u);
 }
 
 TEST_F(PrintDestinationTest, PrinterSettingMeaning) {

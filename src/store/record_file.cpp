@@ -432,6 +432,14 @@ std::int64_t uwrite(int slot, std::span<const std::uint8_t> buf) {
   return put;
 }
 
+void ushow_short_write(int slot) {
+  const int err = g_sys_err;
+  g_op = "uwrite";
+  if (slot_of(slot) == nullptr) return;
+  g_sys_err = err != 0 ? err : ENOSPC;
+  show_failure("");
+}
+
 std::int64_t useek(int slot, std::int32_t offset, int whence) {
   g_op = "useek";
   RecordFile* s = slot_of(slot);

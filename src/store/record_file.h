@@ -130,6 +130,10 @@ void uclose(int slot);
 // caller judges. The error of a failed transfer is kept for the caller's message.
 std::int64_t uread(int slot, std::span<std::uint8_t> buf);
 std::int64_t uwrite(int slot, std::span<const std::uint8_t> buf);
+// Shows the failure of the last uwrite on `slot` that came up short, as every record-file
+// error is shown ("Error: %s, file: %s (uwrite)"); one that stopped without an error is a full
+// disk.
+void ushow_short_write(int slot);
 // Sets the position (whence 0 start, 1 current, 2 end); returns it, negative after a failure
 // has been shown.
 std::int64_t useek(int slot, std::int32_t offset, int whence);

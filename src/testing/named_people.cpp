@@ -69,3 +69,20 @@ void EmptyDataSetTest::TearDown() {
   data_close_all();
   StoreDirTest::TearDown();
 }
+
+RecordNumber build_family_of(RecordNumber husband, RecordNumber wife,
+                             const std::vector<RecordNumber>& children) {
+  const RecordNumber m = build_family(husband, wife, {});
+  MarriageBuffer family;
+  EXPECT_TRUE(marr_read(family, m));
+  for (std::size_t k = 0; k < children.size(); ++k) {
+    IndividualBuffer child;
+    EXPECT_TRUE(indiv_read(child, children[k]));
+    child.record.set_parents_marriage(m);
+    child.record.set_older_sibling(k == 0 ? kNoRecord : children[k - 1]);
+    EXPECT_TRUE(indiv_write(child, children[k]));
+  }
+  family.record.set_youngest_child(children.empty() ? kNoRecord : children.back());
+  EXPECT_TRUE(marr_write(family, m));
+  return m;
+}

@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "store/records.h"
 #include "testing/store_dir.h"
@@ -32,6 +33,11 @@ class EmptyDataSetTest : public StoreDirTest {
 // `birth_year` is not 0, that year as the birth date.
 RecordNumber build_named_person(char sex, std::string_view given, std::string_view surname,
                                 int birth_year = 0);
+
+// A new family of the spouses (kNoRecord: none) and `children` (unattached people) in birth
+// order, the children chained straight into the records: for families built by the dozen.
+RecordNumber build_family_of(RecordNumber husband, RecordNumber wife,
+                             const std::vector<RecordNumber>& children);
 
 // A family whose lines meet again: two grandchildren of a couple, first cousins, marry and have
 // a child. Unnamed people, linked as data entry links them.

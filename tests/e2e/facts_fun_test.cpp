@@ -91,4 +91,23 @@ TEST_F(FactsFunSession, NameFrequencyListsTheMostUsedTextsFirst) {
   EXPECT_NE(s.screen().find("FACTS AND FUN MENU"), std::string::npos);
 }
 
+TEST_F(FactsFunSession, SongsAreShownAndPlayed) {
+  close_files();
+  ProgramSession s({"qln"}, dir_);
+  s.keys("ENTER \"7\" \"9\"");
+  EXPECT_NE(s.screen().find("PLAY GENEALOGY SONGS"), std::string::npos) << s.screen();
+  EXPECT_NE(s.screen().find("Which song do you wish to hear?"), std::string::npos);
+  EXPECT_NE(s.screen().find("0. Return to Facts and Fun Menu"), std::string::npos);
+  s.keys("\"2\"");
+  EXPECT_NE(s.screen().find("Grandmother's Trunk"), std::string::npos) << s.screen();
+  EXPECT_EQ(s.row(22), " Press <Return>");
+  int tones = 0;
+  for (const std::string& line : s.log()) tones += line.rfind("TONE ", 0) == 0 ? 1 : 0;
+  EXPECT_GT(tones, 20);
+  s.keys("ENTER");
+  EXPECT_NE(s.screen().find("PLAY GENEALOGY SONGS"), std::string::npos);
+  s.keys("\"0\"");
+  EXPECT_NE(s.screen().find("FACTS AND FUN MENU"), std::string::npos);
+}
+
 }  // namespace

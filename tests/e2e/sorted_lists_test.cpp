@@ -7,7 +7,12 @@
 // QLN_UPDATE_GOLDEN=1 in the environment and review the difference before committing it.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file.h"
 #include "sample/sample_data.h"
 #include "store/record_file.h"
 #include "store/records.h"
@@ -241,9 +247,96 @@ TEST_F(SortedListsProgram, UnreachablePrinterAsksRetryOrFail) {
   EXPECT_EQ(s.row(22).substr(0, 45), "Printer not responding.  Retry or Fail? (R/F)") << s.screen();
   s.keys("\"R\"");
   EXPECT_EQ(s.row(22).substr(0, 45), "Printer not responding.  Retry or Fail? (R/F)");
+  // One Fail ends the whole report: no question for the rest of the row or page.
   s.keys("\"F\"");
-  EXPECT_NE(s.screen().find("SORTED LISTS MENU"), std::string::npos) << s.screen();
+  EXPECT_EQ(s.row(22), "");
   EXPECT_FALSE(std::filesystem::exists(nowhere));
+  s.keys("\"0\"");
+  EXPECT_NE(s.screen().find("FORMS AND REPORTS"), std::string::npos) << s.screen();
+}
+
+// A print file that cannot be written: the record layer's message, and the report ends with
+// the pages written before.
+TEST_F(SortedListsProgram, WriteFailureOnThePrintFileIsShownAndEndsTheReport) {
+  ProgramSession s({"qln"}, dir_);
+  print_to_disk(s);
+  file_fault_inject("print.dat", FileOp::kWrite, 3, ENOSPC);  // pages go out one write each
+  s.keys("\"4\" \"3\"");                                      // the name list, four pages
+  EXPECT_EQ(s.row(22), "Error: No space left on device, file: print.dat (uwrite) Press <Return>");
+  s.keys("ENTER");
+  EXPECT_NE(s.screen().find("SORTED LISTS MENU"), std::string::npos) << s.screen();
+  EXPECT_EQ(s.row(22), "");
+  const std::string name =
+      read_file(test_source_dir() + "/tests/e2e/testdata/sorted_list_name.prn");
+  std::size_t two_pages = 0;
+  for (int line = 0; line < 132; ++line) two_pages = name.find('\n', two_pages) + 1;
+  EXPECT_EQ(print_file().size(), two_pages);
+  EXPECT_TRUE(print_file() == name.substr(0, two_pages));
+}
+
+// A spooler script in the test's directory.
+std::string spooler_script(const std::string& dir, const std::string& body) {
+  const std::string path = dir + "/spool.sh";
+  std::ofstream(path) << "#!/bin/sh\n" << body;
+  std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+  return path;
+}
+
+// Waits until the process whose number is in `pid_file` has ended (a zombie or gone).
+void wait_for_spooler_end(const std::string& pid_file) {
+  for (int i = 0; i < 1000; ++i) {
+    const std::string pid = read_file(pid_file);
+    if (!pid.empty() && pid.back() == '\n') {
+      const std::string stat = read_file("/proc/" + pid.substr(0, pid.size() - 1) + "/stat");
+      const std::size_t paren = stat.rfind(')');
+      if (stat.empty() || (paren != std::string::npos && stat.substr(paren + 2, 1) == "Z")) return;
+    }
+    ::usleep(5000);
+  }
+  FAIL() << "the spooler did not end";
+}
+
+// A spooler that takes the whole job and then fails: the user hears of it at the next wait for
+// a key after its end, here the start of the next report.
+TEST_F(SortedListsProgram, FailedSpoolerIsReported) {
+  const std::string spooled = dir_ + "/spooled";
+  const std::string script =
+      spooler_script(dir_, "echo $$ > " + dir_ + "/pid\ncat > " + spooled + "\nexit 3\n");
+  ::setenv("QLN_PRINTER", ("|" + script).c_str(), 1);
+  ProgramSession s({"qln"}, dir_);
+  s.keys("ENTER \"6\" \"4\" \"5\" \"C\" ENTER");  // the ID number list on the printer
+  wait_for_spooler_end(dir_ + "/pid");
+  EXPECT_TRUE(read_file(spooled) ==
+              test_file_bytes(test_source_dir() + "/share/HP2.PRN") +
+                  read_file(test_source_dir() + "/tests/e2e/testdata/sorted_list_id.prn"));
+  const std::size_t tones = s.log().size();
+  s.keys("\"5\"");
+  EXPECT_EQ(s.row(22), "The print spooler failed (exit 3). Press <Return>");
+  const std::vector<std::string> log = s.log();
+  ASSERT_GT(log.size(), tones);
+  EXPECT_EQ(log[tones], "TONE 1300 1");  // the bell that starts the message
+  s.keys("ENTER");
+  EXPECT_EQ(s.row(22), "Single sheet feed, continuous form, or quit? (S, C, or Q) C");
+  s.keys("\"Q\"");
+  EXPECT_NE(s.screen().find("SORTED LISTS MENU"), std::string::npos) << s.screen();
+}
+
+// The program does not wait for a spooler that is still busy after the end of its job.
+TEST_F(SortedListsProgram, SpoolerStillRunningDoesNotHoldTheProgram) {
+  const std::string gate = dir_ + "/gate";
+  ASSERT_EQ(::mkfifo(gate.c_str(), 0600), 0);
+  const std::string script = spooler_script(dir_, "cat > /dev/null\nread line < " + gate + "\n");
+  ::setenv("QLN_PRINTER", ("|" + script).c_str(), 1);
+  ProgramSession s({"qln"}, dir_);
+  s.keys("ENTER \"6\" \"4\"");
+  const auto start = std::chrono::steady_clock::now();
+  s.keys("\"5\" \"C\" ENTER");
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_NE(s.screen().find("SORTED LISTS MENU"), std::string::npos) << s.screen();
+  // Far below the time a wait for the spooler would take (it waits for the gate).
+  EXPECT_LT(seconds, 4.0);
+  std::ofstream(gate) << "go\n";
 }
 
 TEST_F(SortedListsProgram, StartingRinPastTheLastRecordEndsTheList) {
