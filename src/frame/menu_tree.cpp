@@ -23,6 +23,7 @@
 #include "maintain/delete_records.h"
 #include "maintain/family_structure.h"
 #include "maintain/record_screens.h"
+#include "notes/notes_menu.h"
 #include "pedigree/pedigree_browser.h"
 #include "print/print_destination.h"
 #include "store/create_data_screen.h"
@@ -208,7 +209,7 @@ constexpr MenuEntry kMainMenu[] = {
     {.title = "Modify Data", .handler = &modify_data_menu},
     {.title = "Delete Data", .handler = &delete_data_menu},
     {.title = "Pedigree Search", .handler = &pedigree_browser},
-    {.title = "Notes", .handler = &feature_not_available},
+    {.title = "Notes", .handler = &notes_menu},
     {.title = "Print Forms and Reports", .handler = &forms_reports_menu},
     {.title = "Facts and Fun", .handler = &facts_fun_menu},
     {.title = "System Utilities", .handler = &system_utilities_menu},

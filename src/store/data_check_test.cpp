@@ -4,18 +4,17 @@
 
 #include "store/record_file.h"
 #include "store/records.h"
+#include "testing/store_dir.h"
 #include "testing/test_support.h"
 
 namespace {
 
 // A family: father 1, mother 2, children 3 (older) and 4 (younger) in marriage 1, and a second
 // marriage 2 of the father with wife 5.
-class DataCheckTest : public ::testing::Test {
+class DataCheckTest : public StoreDirTest {
  protected:
   void SetUp() override {
-    dir_ = test_make_temp_dir();
-    uinit(kRecordSlots);
-    usetdir(dir_ + "/");
+    StoreDirTest::SetUp();
     ASSERT_TRUE(data_files_create());
     for (int i = 1; i <= 5; ++i) people_[i].record.set_sex(i == 1 || i == 3 ? 'M' : 'F');
     people_[1].record.set_own_marriage(1);
@@ -31,8 +30,6 @@ class DataCheckTest : public ::testing::Test {
     families_[2].record.set_husband(1);
     families_[2].record.set_wife(5);
   }
-  void TearDown() override { ucloseall(); }
-
   void write() {
     for (int i = 1; i <= 5; ++i) ASSERT_TRUE(indiv_write(people_[i], static_cast<RecordNumber>(i)));
     for (int m = 1; m <= 2; ++m)
@@ -47,7 +44,6 @@ class DataCheckTest : public ::testing::Test {
     return out;
   }
 
-  std::string dir_;
   IndividualBuffer people_[6];
   MarriageBuffer families_[3];
 };
