@@ -43,10 +43,11 @@ class Host {
   virtual std::uint32_t ticks() = 0;
 
   // Child programs: runs argv (never through a shell string) with `env_extra` ("NAME=value")
-  // added to its environment, with the terminal handed over; returns its exit status, or -1
-  // when it could not be started. The screen must be repainted afterwards.
+  // added to its environment, in the working directory `dir` ("" this program's), with the
+  // terminal handed over; returns its exit status, or -1 when it could not be started. The
+  // screen must be repainted afterwards.
   virtual int run_child(const std::vector<std::string>& argv,
-                        const std::vector<std::string>& env_extra) = 0;
+                        const std::vector<std::string>& env_extra, const std::string& dir) = 0;
 };
 
 // The current host. REQUIRES: host_set was called with a live host.

@@ -59,7 +59,8 @@ std::vector<std::string> child_environment(const std::vector<std::string>& extra
 
 // Runs argv and waits for it. SIGINT and SIGQUIT are ignored here meanwhile (the child's
 // Ctrl-C is the child's), and reset to their defaults in the child.
-int spawn_and_wait(const std::vector<std::string>& argv, const std::vector<std::string>& extra) {
+int spawn_and_wait(const std::vector<std::string>& argv, const std::vector<std::string>& extra,
+                   const std::string& dir) {
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
@@ -79,9 +80,13 @@ int spawn_and_wait(const std::vector<std::string>& argv, const std::vector<std::
   posix_spawnattr_t attr;
   spawn_attr_child_signals(&attr);
 
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (!dir.empty()) posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+
   pid_t pid = 0;
   int result = -1;
-  if (posix_spawnp(&pid, args[0], nullptr, &attr, args.data(), envp.data()) == 0) {
+  if (posix_spawnp(&pid, args[0], &actions, &attr, args.data(), envp.data()) == 0) {
     int status = 0;
     pid_t waited;
     while ((waited = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
@@ -95,6 +100,7 @@ int spawn_and_wait(const std::vector<std::string>& argv, const std::vector<std::
     }
   }
   posix_spawnattr_destroy(&attr);
+  posix_spawn_file_actions_destroy(&actions);
   sigaction(SIGINT, &old_int, nullptr);
   sigaction(SIGQUIT, &old_quit, nullptr);
   return result;
@@ -261,11 +267,11 @@ std::uint32_t TerminalHost::ticks() {
 }
 
 int TerminalHost::run_child(const std::vector<std::string>& argv,
-                            const std::vector<std::string>& env_extra) {
+                            const std::vector<std::string>& env_extra, const std::string& dir) {
   if (argv.empty() || argv[0].empty()) return -1;
   if (mouse_mode_ != MouseMode::kOff) terminal_.write_all(terminal_mouse_bytes(false, false));
   terminal_.suspend();
-  int result = spawn_and_wait(argv, env_extra);
+  int result = spawn_and_wait(argv, env_extra, dir);
   terminal_.resume();
   if (mouse_mode_ != MouseMode::kOff) {
     terminal_.write_all(terminal_mouse_bytes(true, mouse_mode_ == MouseMode::kMotion));

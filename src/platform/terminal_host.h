@@ -43,8 +43,8 @@ class TerminalHost : public Host {
   void tone(int hz, std::uint32_t ticks) override;
   std::uint32_t ticks() override;
 
-  int run_child(const std::vector<std::string>& argv,
-                const std::vector<std::string>& env_extra) override;
+  int run_child(const std::vector<std::string>& argv, const std::vector<std::string>& env_extra,
+                const std::string& dir) override;
 
  private:
   // Shows `last_` (or the too-small notice) on the terminal.

@@ -72,7 +72,8 @@ std::string person_keys(char sex, const std::string& surname, bool new_surname,
   if (new_surname) keys += quoted(surname) + " ENTER ";
   keys += quoted(given) + " ENTER ";
   if (new_given) keys += quoted(given) + " ENTER ";
-  return keys + "F1";
+  // "Would you like to create notes?" after the save: no.
+  return keys + "F1 \"N\"";
 }
 
 }  // namespace

@@ -81,10 +81,11 @@ TEST(Program, WrongKeyAndUnbuiltFeature) {
   ProgramSession s;
   s.keys("ENTER \"x\"");
   EXPECT_EQ(s.row(23), pad(27, "You must enter 1 to 8 or 0"));
-  s.keys("\"5\"");
+  // An entry of a later release: Print Forms and Reports, Charts and Forms, Ancestry Chart.
+  s.keys("\"6\" \"2\" \"4\"");
   EXPECT_EQ(s.row(22), "This feature is not yet available. Press <Return>");
   s.keys("ENTER");
-  EXPECT_EQ(s.row(6), pad(35, "MAIN MENU"));
+  EXPECT_NE(s.screen().find("CHARTS AND FORMS MENU"), std::string::npos) << s.screen();
 }
 
 TEST(Program, ReturnToSystemShowsTheBackupReminder) {

@@ -191,7 +191,7 @@ TEST_F(PedigreeSession, FindsByMrinRinAndSearchAndEditsInPlace) {
   EXPECT_EQ(s.row(2).substr(0, 5), "Sex:M");
   s.keys("F10 \"Quillane\" ENTER");
   EXPECT_EQ(s.row(22), "Please verify name spelling:");
-  s.keys("\"Quillane\" ENTER F1");
+  s.keys("\"Quillane\" ENTER F1 \"N\"");  // no notes after the save
   EXPECT_TRUE(has(s.row(2), "QUILLANE-" + std::to_string(p)));
   d.reload();
   EXPECT_EQ(d.name(d.person(p).surname()), "Quillane");
