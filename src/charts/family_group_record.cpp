@@ -17,6 +17,7 @@
 #include "maintain/family_walk.h"
 #include "maintain/identify_family.h"
 #include "maintain/record_screens.h"
+#include "notes/note_store.h"
 #include "print/page_control.h"
 #include "print/page_image.h"
 #include "print/print_destination.h"
@@ -814,7 +815,15 @@ bool fgr_gather(RecordNumber mrin, int forms_type, FgrFamily* family) {
 // ---- Notes ----
 
 FgrNoteSource fgr_stored_notes() {
-  return [](const IndividualBuffer&) { return std::vector<FgrNoteLine>{}; };
+  return [](const IndividualBuffer& person) {
+    std::vector<FgrNoteLine> out;
+    std::vector<NoteLine> lines;
+    if (!notes_load(person.record, &lines, true)) return out;
+    for (NoteLine& l : lines) {
+      out.push_back({.text = std::move(l.text), .paragraph_start = l.paragraph});
+    }
+    return out;
+  };
 }
 
 std::vector<std::string> fgr_selected_note_lines(const std::vector<FgrNoteLine>& notes) {

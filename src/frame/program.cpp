@@ -15,6 +15,9 @@
 #include "console/screen.h"
 #include "console/store_console.h"
 #include "frame/menu_tree.h"
+#include "maintain/info_displays.h"
+#include "maintain/record_screens.h"
+#include "notes/notes_menu.h"
 #include "platform/device_error.h"
 #include "platform/file.h"
 #include "platform/headless_host.h"
@@ -143,6 +146,8 @@ int qln_run(const std::vector<std::string>& args, Host& h) {
   store_console_install();
   pr_startup();
   menu_set_after_handler(&pr_end_job);
+  record_screens_set_notes_hook(&notes_after_saving);
+  info_set_note_reader(&notes_read_lines);
   crit_install();
   bool reached_menu = false;
   try {

@@ -490,6 +490,26 @@ bool notes_load(const IndividualRecord& person, std::vector<NoteLine>* lines, bo
   return false;
 }
 
+bool notes_read_lines(const IndividualBuffer& person, int max_lines, std::vector<NoteLine>* lines) {
+  lines->clear();
+  if (config().flag(cfg::kSeparateNoteFiles) || person.record.notes_record() == kNoRecord) {
+    if (!notes_load(person.record, lines, true)) return false;
+    if (lines->size() > static_cast<std::size_t>(max_lines)) {
+      lines->resize(static_cast<std::size_t>(max_lines));
+    }
+    return true;
+  }
+  if (!notes_read_begin(person.record.notes_record())) return false;
+  NoteLine line;
+  while (static_cast<int>(lines->size()) < max_lines) {
+    if (!notes_read_line(&line)) return false;
+    if (line.text.empty()) return true;
+    lines->push_back(line);
+  }
+  read_end();
+  return true;
+}
+
 namespace {
 
 // Makes the record on disk name `first` as its notes: the whole buffer with write_back, else

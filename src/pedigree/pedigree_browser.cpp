@@ -12,6 +12,7 @@
 #include "maintain/info_displays.h"
 #include "maintain/pedigree_view.h"
 #include "maintain/record_screens.h"
+#include "notes/notes_menu.h"
 #include "pedigree/large_pedigree.h"
 #include "pedigree/pedigree_screen.h"
 #include "store/alpha_index_screen.h"
@@ -22,7 +23,7 @@ namespace {
 void not_yet_available() { msg_wait("This feature is not yet available."); }
 }  // namespace
 
-void browser_notes(RecordNumber) { not_yet_available(); }
+void browser_notes(RecordNumber person) { notes_for_person(person); }
 void browser_large_pedigree() { large_pedigree(&browser_person, &browser_marriage); }
 void browser_print_individual_summary(RecordNumber) { not_yet_available(); }
 void browser_print_family_summary(RecordNumber) { not_yet_available(); }

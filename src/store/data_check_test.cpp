@@ -2,20 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
 #include "store/record_file.h"
 #include "store/records.h"
+#include "testing/store_dir.h"
 #include "testing/test_support.h"
 
 namespace {
 
 // A family: father 1, mother 2, children 3 (older) and 4 (younger) in marriage 1, and a second
 // marriage 2 of the father with wife 5.
-class DataCheckTest : public ::testing::Test {
+class DataCheckTest : public StoreDirTest {
  protected:
   void SetUp() override {
-    dir_ = test_make_temp_dir();
-    uinit(kRecordSlots);
-    usetdir(dir_ + "/");
+    StoreDirTest::SetUp();
     ASSERT_TRUE(data_files_create());
     for (int i = 1; i <= 5; ++i) people_[i].record.set_sex(i == 1 || i == 3 ? 'M' : 'F');
     people_[1].record.set_own_marriage(1);
@@ -31,8 +36,6 @@ class DataCheckTest : public ::testing::Test {
     families_[2].record.set_husband(1);
     families_[2].record.set_wife(5);
   }
-  void TearDown() override { ucloseall(); }
-
   void write() {
     for (int i = 1; i <= 5; ++i) ASSERT_TRUE(indiv_write(people_[i], static_cast<RecordNumber>(i)));
     for (int m = 1; m <= 2; ++m)
@@ -47,7 +50,6 @@ class DataCheckTest : public ::testing::Test {
     return out;
   }
 
-  std::string dir_;
   IndividualBuffer people_[6];
   MarriageBuffer families_[3];
 };
@@ -123,4 +125,110 @@ TEST(DataCheck, MissingFilesAreUnreadable) {
   DataCheckReport r = data_check(test_make_temp_dir());
   EXPECT_TRUE(r.unreadable);
   EXPECT_FALSE(r.sound());
+}
+
+// The set must be whole: a required file missing or not a file, the other files noted when
+// absent; files found whatever their case; a journal left behind; the name tree's loops, order,
+// links and free chain; place and temple numbers. The checker never throws.
+TEST_F(DataCheckTest, CompleteSetAndNameTree) {
+  write();
+  namespace fs = std::filesystem;
+  auto report = [&] { return data_check(dir_); };
+  auto lines = [](const DataCheckReport& r) {
+    std::string out;
+    for (const std::string& p : r.problems) out += p + "\n";
+    return out;
+  };
+  ASSERT_TRUE(report().sound()) << lines(report());
+  auto fresh = [&] {
+    for (IndividualBuffer& p : people_) p = IndividualBuffer{};
+    for (MarriageBuffer& f : families_) f = MarriageBuffer{};
+    SetUp();
+  };
+
+  // Copied from a DOS disk: upper-case names are found.
+  fs::rename(dir_ + "/name2.dat", dir_ + "/NAME2.DAT");
+  EXPECT_TRUE(report().sound()) << lines(report());
+  fs::rename(dir_ + "/NAME2.DAT", dir_ + "/name2.dat");
+
+  struct Case {
+    const char* what;
+    std::function<void()> damage;
+    const char* expected;
+    bool unreadable;
+  };
+  const std::string names = test_file_bytes(dir_ + "/name2.dat");
+  auto name_record = [&](std::uint16_t left, const char* text, std::uint16_t right) {
+    std::string r(21, '\0');
+    r[0] = static_cast<char>(left & 0xFF);
+    r[1] = static_cast<char>(left >> 8);
+    std::copy(text, text + std::strlen(text), r.begin() + 2);
+    r[19] = static_cast<char>(right & 0xFF);
+    r[20] = static_cast<char>(right >> 8);
+    return r;
+  };
+  auto put_names = [&](const std::string& head, std::vector<std::string> records) {
+    std::string bytes = head + std::string(21 - head.size(), ' ');
+    for (const std::string& r : records) bytes += r;
+    std::ofstream(dir_ + "/name2.dat", std::ios::binary | std::ios::trunc) << bytes;
+  };
+  const Case cases[] = {
+      {"no name2.dat", [&] { fs::remove(dir_ + "/name2.dat"); }, "name2.dat: missing", true},
+      {"indiv2.dat a directory",
+       [&] {
+         fs::remove(dir_ + "/indiv2.dat");
+         fs::create_directory(dir_ + "/indiv2.dat");
+       },
+       "indiv2.dat: not an ordinary file", true},
+      {"a journal left", [&] { std::ofstream(dir_ + "/qln.jnl") << "x"; },
+       "qln.jnl: a change was interrupted", false},
+      {"loop in the name tree",
+       [&] {
+         put_names(" 2         0", {name_record(2, "NAME", 0), name_record(1, "ADAMS", 0)});
+       },
+       "name2.dat record 1: reached twice in the name tree", false},
+      {"names out of order",
+       [&] {
+         put_names(" 2         0", {name_record(2, "NAME", 0), name_record(0, "SMITH", 0)});
+       },
+       "\"SMITH\" is out of order", false},
+      {"link beyond the file", [&] { put_names(" 1         0", {name_record(0, "NAME", 7)}); },
+       "right link 7 is beyond the end", false},
+      {"free head at a name in the tree",
+       [&] {
+         put_names(" 2         2", {name_record(2, "NAME", 0), name_record(0, "ADAMS", 0)});
+       },
+       "name2.dat record 2: on the free chain but in the name tree", false},
+      {"place beyond name2.dat",
+       [&] {
+         people_[2].record.set_birth(EventData{.place = {0, 0, 9, 0}});
+         write();
+       },
+       "indiv2.dat record 2: place number 9 is beyond the end of name2.dat", false},
+      {"temple beyond name2.dat",
+       [&] {
+         families_[1].record.set_sealing(OrdinanceData{.temple = 8});
+         write();
+       },
+       "marr2.dat record 1: temple number 8 is beyond the end of name2.dat", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh();
+    write();
+    c.damage();
+    DataCheckReport r = report();
+    EXPECT_FALSE(r.sound());
+    EXPECT_EQ(r.unreadable, c.unreadable);
+    EXPECT_EQ(r.cannot_check, std::string(c.what) == "indiv2.dat a directory");
+    EXPECT_NE(lines(r).find(c.expected), std::string::npos) << lines(r);
+  }
+
+  // The other files may be missing: a note each, and the set is still sound.
+  fresh();
+  write();
+  for (const char* f : {"reptitl2.dat", "namadd2.dat", "notes2.dat"}) fs::remove(dir_ + "/" + f);
+  DataCheckReport r = report();
+  EXPECT_TRUE(r.sound()) << lines(r);
+  EXPECT_NE(std::find(r.notes.begin(), r.notes.end(), "reptitl2.dat: not present"), r.notes.end());
 }

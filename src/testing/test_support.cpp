@@ -73,3 +73,12 @@ std::string test_sample_data_dir(std::uint32_t people, std::uint64_t seed) {
   ucloseall();
   return dir;
 }
+
+std::string test_row_from(const std::string& row, std::size_t col) {
+  std::size_t at = 0;
+  for (std::size_t c = 0; c < col && at < row.size(); ++c) {
+    ++at;
+    while (at < row.size() && (static_cast<unsigned char>(row[at]) & 0xC0) == 0x80) ++at;
+  }
+  return row.substr(at);
+}

@@ -17,6 +17,7 @@
 #include "store/record_file.h"
 #include "store/records.h"
 #include "testing/data_set_files.h"
+#include "testing/expect_sound.h"
 #include "testing/family_builder.h"
 #include "testing/program_session.h"
 #include "testing/test_support.h"
@@ -56,11 +57,7 @@ class DataEntrySession : public ::testing::Test {
     ucloseall();
   }
 
-  void expect_sound() {
-    DataCheckReport report = data_check(dir_);
-    EXPECT_TRUE(report.sound());
-    for (const std::string& p : report.problems) ADD_FAILURE() << p;
-  }
+  void expect_sound() const { ::expect_sound(dir_); }
 
   std::string dir_;
 };
@@ -75,7 +72,8 @@ std::string person_keys(char sex, const std::string& surname, bool new_surname,
   if (new_surname) keys += quoted(surname) + " ENTER ";
   keys += quoted(given) + " ENTER ";
   if (new_given) keys += quoted(given) + " ENTER ";
-  return keys + "F1";
+  // "Would you like to create notes?" after the save: no.
+  return keys + "F1 \"N\"";
 }
 
 }  // namespace
@@ -332,6 +330,7 @@ TEST_F(DataEntrySession, StructureChangesAndDeletionsKeepTheDataSound) {
   EXPECT_TRUE(has(s.screen(), "1. Add Husband to Family"));
   s.keys("\"2\"");
   EXPECT_TRUE(has(s.screen(), "IDENTIFY WIFE"));
+  EXPECT_TRUE(has(s.screen(), "3. Wife in file--Do not Know RIN")) << s.screen();
   s.keys("\"2\" " + quoted(k) + " ENTER \"Y\"");
   EXPECT_EQ(s.row(22), "This individual is already a child in this family. Press <Return>");
   s.keys("ENTER");

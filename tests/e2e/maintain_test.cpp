@@ -18,6 +18,7 @@
 #include "store/record_file.h"
 #include "store/records.h"
 #include "testing/data_set_files.h"
+#include "testing/expect_sound.h"
 #include "testing/program_session.h"
 #include "testing/test_support.h"
 #include "values/date.h"
@@ -31,11 +32,7 @@ class MaintainSession : public ::testing::Test {
  protected:
   void SetUp() override { dir_ = test_sample_data_dir(300, 11); }
 
-  void expect_sound() {
-    DataCheckReport report = data_check(dir_);
-    EXPECT_TRUE(report.sound());
-    for (const std::string& p : report.problems) ADD_FAILURE() << p;
-  }
+  void expect_sound() const { ::expect_sound(dir_); }
 
   // A married man, husband of one family of one to ten children, born on a known date.
   int family_man(const DataSetFiles& d) const {
@@ -116,6 +113,8 @@ TEST_F(MaintainSession, ModifyIndividualByRinWithNewNamesDatesAndPlaces) {
   s.keys("\"Quillhaven\" ENTER");
   EXPECT_EQ(s.row(5).substr(12, 16), "Date: 3 FEB 1791");
   s.keys("F1");
+  EXPECT_EQ(s.row(22), "Would you like to create notes? (Y/N)");
+  s.keys("\"N\"");
   EXPECT_TRUE(has(s.screen(), "MODIFY DATA MENU"));
 
   d.reload();
@@ -170,7 +169,7 @@ TEST_F(MaintainSession, ModifyIndividualFoundByASearch) {
   s.keys("\"Y\"");
   EXPECT_EQ(from(s.row(0), 65), "Husband");
   // The ID number is the last field.
-  s.keys("CTRL-END F10 \"Q-77\" F1");
+  s.keys("CTRL-END F10 \"Q-77\" F1 \"N\"");
   EXPECT_TRUE(has(s.screen(), "MODIFY DATA MENU"));
   d.reload();
   IndividualRecord want = before;
