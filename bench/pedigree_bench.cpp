@@ -1,28 +1,32 @@
-// The pedigree chart and the large pedigree on a full data disk (65,535 generated people), on
-// the headless host: one chart of the person with the fullest pedigree printed to a fresh disk
-// file, beside its floor, writing the same bytes to a fresh file ("x_floor"); one move of the
-// large pedigree (the father made the root, then "C" back down: each a gathering of five
-// generations and a redraw), beside its floor, reading the same 31 records ("x_floor").
+// The pedigree browser and the alphabetic index on the fullest index (65,509 generated people),
+// on the headless host:
+//
+//   BM_BrowserMove        one move of the browser: the next person's pedigree gathered and the
+//                         pedigree screen drawn (CPU time per move)
+//   BM_AlphaIndexRebuild  alpha.dat built again from indiv2.dat through the sort engine, beside
+//                         the system's sort command (LC_ALL=C sort -f) on the same keys written
+//                         as text lines in the same run: "x_sort" is the ratio of the two
 #include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
-#include <cstdio>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
+#include <vector>
 
 #include "base/config_block.h"
-#include "charts/pedigree_chart.h"
-#include "charts/pedigree_gather.h"
 #include "console/field_format.h"
 #include "console/field_types.h"
 #include "console/menu.h"
 #include "console/screen.h"
-#include "pedigree/large_pedigree.h"
+#include "maintain/pedigree_view.h"
+#include "pedigree/pedigree_screen.h"
 #include "platform/headless_host.h"
-#include "print/print_destination.h"
 #include "sample/sample_data.h"
+#include "store/alpha_index.h"
 #include "store/name_dictionary_screen.h"
 #include "store/record_file.h"
 #include "store/records.h"
@@ -30,20 +34,11 @@
 
 namespace {
 
-constexpr std::uint32_t kPeople = 65535;
+constexpr std::uint32_t kPeople = kAlphaMaxEntries;
 
 void silent(std::string_view) {}
 
 std::string* g_dir = nullptr;  // never freed: the exit handler still needs it
-RecordNumber g_root = kNoRecord;
-
-RecordNumber pick_root(char, std::string_view) { return g_root; }
-
-int filled_positions() {
-  int n = 0;
-  for (const ChartBox& b : pedigree_chart().boxes) n += b.person.number != kNoRecord ? 1 : 0;
-  return n;
-}
 
 struct PedigreeBench {
   PedigreeBench() {
@@ -51,9 +46,6 @@ struct PedigreeBench {
     if (mkdtemp(templ.data()) == nullptr) std::abort();
     g_dir = new std::string(templ + "/");
     std::atexit([] { std::filesystem::remove_all(*g_dir); });
-    const std::string printer = *g_dir + "printer";
-    ::setenv("QLN_PRINTER", printer.c_str(), 1);
-    ::setenv("QLN_TODAY", "2026-01-02", 1);
     host_set(&host);
     host.set_feeder([](HeadlessHost&, const ScreenBuffer&) { return false; });
     msg_set(22, attr_bold);
@@ -61,31 +53,14 @@ struct PedigreeBench {
     forms_register_builtin_types();
     name_register_field_types();
     field_format_register_types();
-    line_chars_load();
     uinit(kRecordSlots);
     ufile_set_message_sink(&silent);
     usetdir(*g_dir);
     SampleSummary summary;
     if (!sample_data_generate({.people = kPeople, .seed = 1}, &summary)) std::abort();
     start_numbers_load();
-    pr_startup();
-    // The person with the fullest five generations among the last records (the youngest).
-    int best = -1;
-    for (std::uint32_t n = kPeople; n > kPeople - 4000; --n) {
-      if (!chart_gather_single(static_cast<RecordNumber>(n), kNoRecord)) continue;
-      const int filled = filled_positions();
-      if (filled > best) {
-        best = filled;
-        g_root = static_cast<RecordNumber>(n);
-      }
-    }
-    IndividualBuffer root;
-    if (!indiv_read(root, g_root)) std::abort();
-    root_marriage = root.record.own_marriage();
-    data_close_all();
   }
   HeadlessHost host;
-  RecordNumber root_marriage = kNoRecord;
 };
 
 PedigreeBench& bench() {
@@ -93,93 +68,92 @@ PedigreeBench& bench() {
   return *b;
 }
 
-void print_to_fresh_file(const std::string& name) {
-  pr_close_file();
-  std::filesystem::remove(*g_dir + name);
-  pr_set_print_file(*g_dir, name);
-  if (!bench().host.queue_keys("\"2\" F1")) std::abort();
-  set_print_destination();
-  if (pr_destination() != PrintDestinationKind::kDiskFile) std::abort();
-}
-
-void BM_PedigreeChartToDisk(benchmark::State& state) {
+void BM_BrowserMove(benchmark::State& state) {
   bench();
-  constexpr int kLetterForms = 2;
-  std::string bytes;
-  double chart_total = 0;
-  double floor_total = 0;
+  if (!indiv_open(false)) std::abort();
+  std::uint32_t next = 1;
+  PedigreeView view;
   for (auto _ : state) {
-    state.PauseTiming();
-    print_to_fresh_file("chart.prn");
-    state.ResumeTiming();
-    const auto start = std::chrono::steady_clock::now();
-    if (!chart_print_start(4, 4) || !chart_print_sequence(&pick_root, kLetterForms)) {
-      state.SkipWithError("the chart was not printed");
-      return;
-    }
-    pr_end_job();
-    pr_close_file();
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    chart_total += seconds;
-    state.SetIterationTime(seconds);
-    state.PauseTiming();
-    std::ifstream in(*g_dir + "chart.prn", std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(in), {});
-    const auto floor_start = std::chrono::steady_clock::now();
-    {
-      std::FILE* out = std::fopen((*g_dir + "floor.prn").c_str(), "wb");
-      std::fwrite(bytes.data(), 1, bytes.size(), out);
-      std::fclose(out);
-    }
-    floor_total +=
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - floor_start).count();
-    state.ResumeTiming();
-  }
-  state.counters["bytes"] = static_cast<double>(bytes.size());
-  state.counters["floor_us"] = 1e6 * floor_total / static_cast<double>(state.iterations());
-  state.counters["x_floor"] = chart_total / floor_total;
-}
-BENCHMARK(BM_PedigreeChartToDisk)->UseManualTime()->Unit(benchmark::kMicrosecond);
-
-// One move: the root's father made the root (Return on position 2) or "C" back down to the
-// root, alternately. CPU time is what the benchmark reports.
-void BM_LargePedigreeMove(benchmark::State& state) {
-  bench();
-  LargePedigree view(g_root, bench().root_marriage);
-  view.rebuild();
-  bool up = true;
-  for (auto _ : state) {
-    if (up) {
-      (void)view.act('F');
-      (void)view.act(KEY_ENTER);
-    } else {
-      (void)view.act('C');
-    }
-    view.draw();
-    up = !up;
-  }
-  state.counters["positions"] = filled_positions();
-}
-BENCHMARK(BM_LargePedigreeMove)->Unit(benchmark::kMicrosecond);
-
-// The floor of a move: reading the records of the positions a gathering fills.
-void BM_LargePedigreeMoveFloor(benchmark::State& state) {
-  bench();
-  (void)chart_gather_single(g_root, bench().root_marriage);
-  std::vector<RecordNumber> people;
-  for (const ChartBox& b : pedigree_chart().boxes) {
-    if (b.person.number != kNoRecord) people.push_back(b.person.number);
-  }
-  for (auto _ : state) {
-    for (RecordNumber n : people) {
-      IndividualBuffer p;
-      benchmark::DoNotOptimize(indiv_read(p, n));
-    }
+    browser_person = static_cast<RecordNumber>(next);
+    next = next % kPeople + 1;
+    (void)pedigree_gather(view);
+    pedigree_screen_draw(view, kPeople);
+    benchmark::DoNotOptimize(view.child_count);
   }
   data_close_all();
-  state.counters["records"] = static_cast<double>(people.size());
+  state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_LargePedigreeMoveFloor)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BrowserMove)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+
+// The index's sort keys as text lines: list name and record number.
+const std::string& keys_file() {
+  static std::string* path = nullptr;
+  if (path == nullptr) {
+    path = new std::string(*g_dir + "alpha-keys.txt");
+    std::ofstream out(*path);
+    ScopedDeletedCheckOff quiet;
+    for (std::uint32_t n = 1; n <= kPeople; ++n) {
+      IndividualBuffer person;
+      if (!indiv_read(person, static_cast<RecordNumber>(n)) || person.record.deleted()) continue;
+      person.number = kNoRecord;  // no RIN suffix in the key
+      out << list_name(person, static_cast<int>(alpha_layout::kSortNameWidth)) << '\t' << n << '\n';
+    }
+    data_close_all();
+  }
+  return *path;
+}
+
+// Seconds of LC_ALL=C sort -f on the keys file, or -1.
+double run_sort_command() {
+  const std::string& keys = keys_file();
+  const std::string sorted = *g_dir + "alpha-keys.sorted";
+  std::vector<std::string> args = {"/usr/bin/sort", "-f", "-o", sorted, keys};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::string locale = "LC_ALL=C";
+  char* envp[] = {locale.data(), nullptr};
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp) != 0) return -1;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    return -1;
+  }
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_AlphaIndexRebuild(benchmark::State& state) {
+  bench();
+  (void)keys_file();
+  double rebuild_total = 0;
+  double sort_total = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    if (!indiv_open(false) || !alpha_open(true) || !alpha_rebuild(*g_dir, true) ||
+        alpha_count() != kPeople) {
+      state.SkipWithError("rebuild failed");
+      return;
+    }
+    alpha_close();
+    data_close_all();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    rebuild_total += seconds;
+    state.SetIterationTime(seconds);
+    state.PauseTiming();
+    const double s = run_sort_command();
+    state.ResumeTiming();
+    if (s < 0) {
+      state.SkipWithError("sort could not be run");
+      return;
+    }
+    sort_total += s;
+  }
+  state.counters["sort_ms"] = 1000 * sort_total / static_cast<double>(state.iterations());
+  state.counters["x_sort"] = rebuild_total / sort_total;
+  state.SetItemsProcessed(state.iterations() * kPeople);
+}
+BENCHMARK(BM_AlphaIndexRebuild)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
