@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 DEMO_PEOPLE ?= 300
 
-.PHONY: all run test bench install release dev format clean
+.PHONY: all run test bench install release dev coverage format clean
 
 all: release
 
@@ -25,6 +25,18 @@ run: release
 # Sanitizer build and every test, one process per test.
 test: dev
 	ctest --preset dev -j $(JOBS)
+
+# Every test in a build with coverage counters, then the lines of src/ each test run reached, per
+# file, in build/coverage/coverage.txt (gcov's own summary; no other tool needed).
+coverage:
+	cmake --preset coverage >/dev/null
+	cmake --build --preset coverage -j $(JOBS)
+	find build/coverage -name '*.gcda' -delete
+	ctest --preset coverage -j $(JOBS)
+	cd build/coverage && find CMakeFiles/qln_core.dir CMakeFiles/qln_platform.dir -name '*.gcda' \
+	  | xargs gcov -n 2>/dev/null | grep --no-group-separator -A1 "^File '$(CURDIR)/src/" \
+	  | paste - - | sed -e "s|File '$(CURDIR)/||" -e "s|'||" | sort -u >coverage.txt
+	@echo "per-file line coverage: build/coverage/coverage.txt"
 
 bench: release
 	build/release/qln_bench

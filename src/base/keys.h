@@ -42,3 +42,5 @@ inline constexpr KeyCode KEY_RUBOUT = 167;
 inline constexpr KeyCode KEY_F8 = 168;
 inline constexpr KeyCode KEY_LOOKUP = 169;
 inline constexpr KeyCode KEY_BREAK = 172;
+// Not a key: the mouse pointer moved over a spot of the list a display follows (mouse_follow).
+inline constexpr KeyCode KEY_POINTER = 173;

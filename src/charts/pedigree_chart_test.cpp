@@ -392,8 +392,8 @@ TEST_F(PedigreeChartTest, ContinuationsWhenTheLimitReachesFurther) {
   EXPECT_EQ(pedigree_chart().boxes[0].person.number, family_.mary);
   EXPECT_EQ(pedigree_chart().boxes[2].person.number, family_.peter);
   EXPECT_TRUE(chart_queue_empty());
-  // Couples 0-7 of chart 1 but the unknown parents of position 5, then couples 0 and 1.
-  EXPECT_EQ(chart_family_list().size(), 9u);
+  // Couples 0-7 of chart 1 but the unknown parents of position 5, then couples 0, 1 and 2.
+  EXPECT_EQ(chart_family_list().size(), 10u);
 
   // The second chart prints its "Number 1 ... same as" line and its place in the queue.
   print_to_disk("cascade.prn");

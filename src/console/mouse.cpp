@@ -8,6 +8,7 @@ namespace {
 struct MouseState {
   bool present = false;
   const HotSpot* active = nullptr;
+  const HotSpot* follow = nullptr;  // pointer moves over these spots are delivered as keys
   int row = 0;
   int col = 0;
   std::uint8_t buttons = 0;
@@ -53,14 +54,21 @@ bool mouse_present() { return g_mouse.present; }
 void mouse_spots(const HotSpot* spots) {
   if (!g_mouse.present) return;
   g_mouse.active = spots;
-  host().set_mouse_mode(MouseMode::kClicks);
+  host().set_mouse_mode(g_mouse.follow != nullptr ? MouseMode::kMotion : MouseMode::kClicks);
 }
 
 void mouse_off() {
   if (!g_mouse.present) return;
   g_mouse.active = nullptr;
+  g_mouse.follow = nullptr;
   g_mouse.pressed_key = -1;
   host().set_mouse_mode(MouseMode::kOff);
+}
+
+void mouse_follow(const HotSpot* spots) {
+  if (!g_mouse.present) return;
+  g_mouse.follow = spots;
+  host().set_mouse_mode(spots != nullptr ? MouseMode::kMotion : MouseMode::kClicks);
 }
 
 KeyCode mouse_event(const MouseEvent& event) {
@@ -69,6 +77,10 @@ KeyCode mouse_event(const MouseEvent& event) {
   g_mouse.col = event.col;
   std::uint8_t before = g_mouse.buttons;
   g_mouse.buttons = event.buttons;
+  if (g_mouse.follow != nullptr && event.buttons == 0 && before == 0) {
+    const HotSpot* s = find_spot(g_mouse.follow, event.row, event.col);
+    return s ? s->key : -1;
+  }
   if (g_mouse.active == nullptr) return -1;
   if (event.buttons != 0 && (event.buttons & ~before) != 0) {
     const HotSpot* s = find_spot(g_mouse.active, event.row, event.col);

@@ -44,6 +44,11 @@ bool mouse_present();
 void mouse_spots(const HotSpot* spots);
 // No active list; the pointer hidden.
 void mouse_off();
+// Besides the active list (clicks), follows the pointer: while it moves with no button held over
+// a spot of `spots`, each move is delivered as that spot's key (a display that follows the
+// pointer uses KEY_POINTER and reads mouse_row and mouse_col). nullptr stops following;
+// mouse_off stops it too.
+void mouse_follow(const HotSpot* spots);
 // Feeds a mouse event from the host; returns the KeyCode of the spot clicked, or -1. A click
 // counts when the button goes down inside a spot and is released; it switches menus to act on
 // a single key for the rest of the run.

@@ -140,6 +140,10 @@ void HeadlessHost::queue_click(int row, int col, int button) {
   queue_.push_back(release);
 }
 
+void HeadlessHost::queue_move(int row, int col) {
+  queue_.push_back({InputKind::kMouse, 0, {row, col, 0, true}});
+}
+
 void HeadlessHost::log_line(std::string line) {
   if (out_ != nullptr) {
     std::fputs(line.c_str(), out_);
@@ -256,7 +260,11 @@ bool HeadlessHost::protocol_feed() {
       int col = 0;
       char button[16] = {0};
       if (std::sscanf(line.c_str() + 6, "%d %d %15s", &row, &col, button) == 3) {
-        queue_click(row, col, std::strcmp(button, "right") == 0 ? 1 : 0);
+        if (std::strcmp(button, "move") == 0) {
+          queue_move(row, col);
+        } else {
+          queue_click(row, col, std::strcmp(button, "right") == 0 ? 1 : 0);
+        }
         return true;
       }
       log_line("ERROR bad MOUSE command");

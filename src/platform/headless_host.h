@@ -5,7 +5,8 @@
 // Two feeders exist. In-process (tests): a callback that may queue more events and returns
 // false when the input has ended. Protocol (QLN_BACKEND=headless): "FRAME n", 25 lines of text,
 // 25 lines of attribute letters, "CURSOR r c visible shape", "END" on the output stream, then
-// one command line from the input stream: KEYS tokens, TTY hex bytes, MOUSE r c left|right, EOF.
+// one command line from the input stream: KEYS tokens, TTY hex bytes, MOUSE r c left|right|move,
+// EOF.
 // Log lines "BEEP", "TONE hz ticks", "EXEC argv", "EXIT code" go out as they happen. The clock is
 // virtual: nothing sleeps.
 #pragma once
@@ -41,6 +42,8 @@ class HeadlessHost : public Host {
   void queue_event(const InputEvent& event) { queue_.push_back(event); }
   // A click: press and release of the button at a cell (0 left, 1 right).
   void queue_click(int row, int col, int button);
+  // The pointer moved to a cell with no button held.
+  void queue_move(int row, int col);
   std::size_t queued() const { return queue_.size(); }
 
   const ScreenBuffer& screen() const { return shown_; }

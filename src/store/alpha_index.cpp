@@ -52,14 +52,13 @@ bool make_empty() {
   return g_slot != kNoSlot;
 }
 
-// The texts of name2.dat as the rebuild needs them, each read once.
+// The texts of name2.dat as the rebuild needs them, each read once. The table is made whole at
+// the start, so the texts handed out stay where they are.
 class NameTexts {
  public:
+  NameTexts() : texts_(std::size_t{65536}), loaded_(std::size_t{65536}, false) {}
+
   const std::string& text(std::uint16_t n) {
-    if (n >= texts_.size()) {
-      texts_.resize(std::size_t{n} + 1);
-      loaded_.resize(std::size_t{n} + 1, false);
-    }
     if (!loaded_[n]) {
       texts_[n] = name_text(n);
       loaded_[n] = true;

@@ -32,6 +32,8 @@ constexpr int kPromptCodeOffset = 38;
 // Private codes of the mouse areas of the list and the scroll bar.
 constexpr KeyCode kKeyListRow = 210;
 constexpr KeyCode kKeyScrollBar = 211;
+// The letter X of the prompt: typed, X leaves the browse, so a click on it jumps to the letter.
+constexpr KeyCode kKeyLetterX = 212;
 
 struct Browse {
   std::uint32_t count = 0;  // N
@@ -98,7 +100,8 @@ HotSpotList browse_spots() {
   HotSpotList spots;
   for (int c = 0; c < 26; ++c) {
     const int col = static_cast<int>(kPrompt.find('A')) + c;
-    spots.add(kPromptRow, col, kPromptRow, col, col + kPromptCodeOffset);
+    const KeyCode code = col + kPromptCodeOffset;
+    spots.add(kPromptRow, col, kPromptRow, col, code == 'X' ? kKeyLetterX : code);
   }
   const auto word = [&spots](std::string_view text, KeyCode key) {
     const int col = static_cast<int>(kPrompt.find(text));
@@ -112,11 +115,19 @@ HotSpotList browse_spots() {
   return spots;
 }
 
+// The letter (0 for A) a key jumps to, or -1. X typed leaves the browse instead.
+int letter_of_key(KeyCode key) {
+  if (key == kKeyLetterX) return 'X' - 'A';
+  if (key >= 'A' && key <= 'Z' && key != 'X') return key - 'A';
+  return -1;
+}
+
 // Acts on one key; false when it leaves the browse.
 bool browse_key(Browse& b, KeyCode key) {
   const std::int64_t n = b.count;
-  if (key >= 'A' && key <= 'Z') {
-    const std::uint32_t first = alpha_letter(key - 'A');
+  const int letter = letter_of_key(key);
+  if (letter >= 0) {
+    const std::uint32_t first = alpha_letter(letter);
     if (first != 0) b.pos = first;
     return true;
   }

@@ -21,13 +21,6 @@ namespace fs = std::filesystem;
 
 std::vector<std::string>& g_messages = store_test_messages();
 
-std::string header(int count, int area) {
-  std::string h(static_cast<std::size_t>(area), ' ');
-  h.replace(1, std::to_string(count).size(), std::to_string(count));
-  h[11] = '0';
-  return h;
-}
-
 std::string zeros(std::size_t n) { return std::string(n, '\0'); }
 
 class CreateDataTest : public StoreDirTest {
@@ -49,13 +42,14 @@ class CreateDataTest : public StoreDirTest {
     }
   }
   void expect_empty_data_set() const {
-    EXPECT_EQ(contents("indiv2.dat"), header(0, 92));
-    EXPECT_EQ(contents("marr2.dat"), header(0, 28));
-    EXPECT_EQ(contents("name2.dat"), header(1, 21) + zeros(2) + "NAME" + zeros(15));
-    EXPECT_EQ(contents("namadd2.dat"), header(1, 224) + zeros(224));
-    EXPECT_EQ(contents("notes2.dat"), header(1, 256) + zeros(256));
-    EXPECT_EQ(contents("reptitl2.dat"),
-              header(1, 92) + zeros(84) + std::string("\1\0\0\0", 4) + std::string("\1\0\0\0", 4));
+    EXPECT_EQ(contents("indiv2.dat"), test_record_header(0, 0, 92));
+    EXPECT_EQ(contents("marr2.dat"), test_record_header(0, 0, 28));
+    EXPECT_EQ(contents("name2.dat"), test_record_header(1, 0, 21) + zeros(2) + "NAME" + zeros(15));
+    EXPECT_EQ(contents("namadd2.dat"), test_record_header(1, 0, 224) + zeros(224));
+    EXPECT_EQ(contents("notes2.dat"), test_record_header(1, 0, 256) + zeros(256));
+    EXPECT_EQ(contents("reptitl2.dat"), test_record_header(1, 0, 92) + zeros(84) +
+                                            std::string("\1\0\0\0", 4) +
+                                            std::string("\1\0\0\0", 4));
   }
 };
 

@@ -37,14 +37,6 @@ std::string record_bytes(RecordNumber left, std::string_view text, RecordNumber 
   return r;
 }
 
-std::string header(int count) {
-  std::string h(21, ' ');
-  std::string c = std::to_string(count);
-  h.replace(1, c.size(), c);
-  h[11] = '0';
-  return h;
-}
-
 class NameDictionaryTest : public StoreDirTest {
  protected:
   void SetUp() override {
@@ -70,7 +62,7 @@ class NameDictionaryTest : public StoreDirTest {
   // Replaces name2.dat with the given records (record 1 first).
   void put_names(const std::vector<std::string>& records) {
     data_close_all();
-    std::string file = header(static_cast<int>(records.size()));
+    std::string file = test_record_header(static_cast<int>(records.size()));
     for (const std::string& r : records) file += r;
     std::ofstream(dir_ + "name2.dat", std::ios::binary) << file;
   }
@@ -136,7 +128,7 @@ TEST_F(NameDictionaryTest, NewTextsSplitAroundTheRoot) {
   EXPECT_EQ(name_text(0), "");
   // An equal text never reaches a new record; "name" is the root itself.
   EXPECT_EQ(name_add("name"), kNameRoot);
-  EXPECT_EQ(contents("name2.dat"), header(4) + record_bytes(3, "NAME", 2) +
+  EXPECT_EQ(contents("name2.dat"), test_record_header(4) + record_bytes(3, "NAME", 2) +
                                        record_bytes(0, "Smith", 4) + record_bytes(0, "Adams", 0) +
                                        record_bytes(0, "Taylor", 0));
   EXPECT_TRUE(g_messages.empty());
@@ -148,7 +140,7 @@ TEST_F(NameDictionaryTest, AFailedAdditionLeavesNoLinkToAMissingRecord) {
   EXPECT_EQ(name_add("Smith"), kNoRecord);
   ASSERT_EQ(g_messages.size(), 1u);
   EXPECT_NE(g_messages[0].find("Disk may be full"), std::string::npos);
-  EXPECT_EQ(contents("name2.dat"), header(1) + record_bytes(0, "NAME", 0));
+  EXPECT_EQ(contents("name2.dat"), test_record_header(1) + record_bytes(0, "NAME", 0));
 
   // The dictionary works on after the failure.
   g_messages.clear();

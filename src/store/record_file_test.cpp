@@ -26,15 +26,6 @@ namespace fs = std::filesystem;
 
 std::vector<std::string>& g_messages = store_test_messages();
 
-// The header text of a record file, as it stands on disk.
-std::string header(int count, int free_head) {
-  std::string h(kHeaderTextSize, ' ');
-  std::string c = std::to_string(count), f = std::to_string(free_head);
-  h.replace(1, c.size(), c);
-  h.replace(11, f.size(), f);
-  return h;
-}
-
 // A record of `size` bytes: a free link in its first 4 bytes, `fill` after it.
 std::string record(int size, std::uint32_t link, char fill = 'r') {
   std::string r(static_cast<std::size_t>(size), fill);
@@ -92,7 +83,7 @@ TEST_F(RecordFileTest, NewFileHoldsExactlyOneHeaderArea) {
     std::string on_disk = contents("new.dat");
     ASSERT_EQ(on_disk.size(), c.area);
     EXPECT_EQ(on_disk.substr(0, 21), " 0         0         ");
-    EXPECT_EQ(on_disk, padded(header(0, 0), static_cast<int>(c.area)));
+    EXPECT_EQ(on_disk, padded(test_record_header(0, 0), static_cast<int>(c.area)));
   }
   EXPECT_TRUE(g_messages.empty());
 }
@@ -102,7 +93,7 @@ TEST_F(RecordFileTest, RecordsFollowTheHeaderArea) {
   uclose(slot);
   std::string on_disk = contents("alpha.dat");
   ASSERT_EQ(on_disk.size(), 24u + 2 * 12);
-  EXPECT_EQ(on_disk.substr(0, 24), padded(header(2, 0), 24));
+  EXPECT_EQ(on_disk.substr(0, 24), padded(test_record_header(2, 0), 24));
   EXPECT_EQ(on_disk.substr(24, 12), std::string(12, 'a'));
   EXPECT_EQ(on_disk.substr(36, 12), std::string(12, 'b'));
 }
@@ -116,7 +107,7 @@ TEST_F(RecordFileTest, AppendsOnlyOnePastTheEndAndWritesTheHeaderThrough) {
   ASSERT_TRUE(ubwrite(slot, r, 1));
   EXPECT_EQ(ubeof(slot), 2u);
   // The header on disk is current while the file is still open.
-  EXPECT_EQ(contents("indiv2.dat").substr(0, 21), header(1, 0));
+  EXPECT_EQ(contents("indiv2.dat").substr(0, 21), test_record_header(1, 0));
   ASSERT_TRUE(ubwrite(slot, r, 1));  // rewriting a record leaves the count
   EXPECT_EQ(ubeof(slot), 2u);
 
@@ -143,7 +134,7 @@ TEST_F(RecordFileTest, FreedRecordsAreReusedLastFreedFirst) {
   ASSERT_TRUE(ubdelete(slot, 5));
   uclose(slot);
   std::string on_disk = contents("marr2.dat");
-  EXPECT_EQ(on_disk.substr(0, 21), header(5, 5));
+  EXPECT_EQ(on_disk.substr(0, 21), test_record_header(5, 5));
   // Each freed record starts with the link to the one freed before it.
   EXPECT_EQ(on_disk.substr(28 * 3, 4), std::string("\0\0\0\0", 4));
   EXPECT_EQ(on_disk.substr(28 * 5, 4), std::string("\3\0\0\0", 4));
@@ -158,7 +149,7 @@ TEST_F(RecordFileTest, FreedRecordsAreReusedLastFreedFirst) {
     ASSERT_TRUE(ubwrite(slot, r, static_cast<RecordNumber>(n)));
   }
   uclose(slot);
-  EXPECT_EQ(contents("marr2.dat").substr(0, 21), header(6, 0));
+  EXPECT_EQ(contents("marr2.dat").substr(0, 21), test_record_header(6, 0));
   EXPECT_TRUE(g_messages.empty());
 }
 
@@ -176,7 +167,7 @@ TEST_F(RecordFileTest, DeletingJustPastTheEndChangesNothing) {
 TEST_F(RecordFileTest, RecordZeroIsNeverDeletedEvenInAFullFile) {
   // 65535 records: record 0 minus 1 equals the low 16 bits of the count, which must not make
   // it pass as the record past the end.
-  put("full.dat", header(65535, 0) + std::string(28 - 21, ' '));
+  put("full.dat", test_record_header(65535, 0) + std::string(28 - 21, ' '));
   fs::resize_file(dir_ + "full.dat", 28 + 65535ull * 28);
   int slot = uopen("full.dat", UF_RDWR | UF_HEADER, 28);
   ASSERT_NE(slot, kNoSlot);
@@ -206,18 +197,18 @@ TEST_F(RecordFileTest, DamagedFreeChainIsAbandoned) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     g_messages.clear();
-    put("chain.dat", padded(header(2, 1), 28) + record(28, c.link) + record(28, 0));
+    put("chain.dat", padded(test_record_header(2, 1), 28) + record(28, c.link) + record(28, 0));
     int slot = uopen("chain.dat", UF_RDWR | UF_HEADER, 28);
     ASSERT_NE(slot, kNoSlot);
     EXPECT_EQ(uballoc(slot, c.check), 3u);
     EXPECT_EQ(g_messages, one(error("Deleted records lost", dir_ + "chain.dat", "uballoc")));
     EXPECT_EQ(ufile_slot(slot)->free_head, 0);
-    EXPECT_EQ(contents("chain.dat").substr(0, 21), header(2, 0));
+    EXPECT_EQ(contents("chain.dat").substr(0, 21), test_record_header(2, 0));
     uclose(slot);
   }
   // A sound chain passes the check.
   g_messages.clear();
-  put("chain.dat", padded(header(2, 2), 28) + record(28, 0) + record(28, 1));
+  put("chain.dat", padded(test_record_header(2, 2), 28) + record(28, 0) + record(28, 1));
   int slot = uopen("chain.dat", UF_RDWR | UF_HEADER, 28);
   static constexpr FreeRecordCheck kAlwaysFree = [](std::span<const std::uint8_t> r) {
     return r.size() == 28;
@@ -236,14 +227,14 @@ TEST_F(RecordFileTest, DamagedHeadersAreRefused) {
   };
   const Case cases[] = {
       {"letters in the count", padded(" 2x        0         ", 28) + two_records},
-      {"count beyond 65535", padded(header(65536, 0), 28) + two_records},
-      {"free head beyond the count", padded(header(2, 3), 28) + two_records},
-      {"count beyond the file", padded(header(3, 0), 28) + two_records},
+      {"count beyond 65535", padded(test_record_header(65536, 0), 28) + two_records},
+      {"free head beyond the count", padded(test_record_header(2, 3), 28) + two_records},
+      {"count beyond the file", padded(test_record_header(3, 0), 28) + two_records},
       {"zero bytes in the header", std::string(28, '\0') + two_records},
-      {"count lower than the file holds", padded(header(1, 0), 28) + two_records},
+      {"count lower than the file holds", padded(test_record_header(1, 0), 28) + two_records},
       {"a blank between digits", padded(" 1 2       0         ", 28) + two_records},
       {"all blanks", std::string(28, ' ') + two_records},
-      {"two records past the count", padded(header(0, 0), 28) + std::string(56, '\0')},
+      {"two records past the count", padded(test_record_header(0, 0), 28) + std::string(56, '\0')},
       {"shorter than a header", " 0        "},
       {"empty file", ""},
   };
@@ -268,7 +259,7 @@ TEST_F(RecordFileTest, SoundHeadersAreAccepted) {
     std::int32_t free_head;
   };
   const Case cases[] = {
-      {"exact", header(3, 2), 4, 2},
+      {"exact", test_record_header(3, 2), 4, 2},
       {"leading blanks", "    3         1      ", 4, 1},
   };
   for (const Case& c : cases) {
@@ -291,7 +282,7 @@ TEST_F(RecordFileTest, InterruptedAppendIsRecoveredAndDamagedDataFilesOpenReadOn
   std::string placeholder(28, '\0');
   placeholder[27] = 'D';
   for (const std::string& tail : {std::string(28, '\0'), placeholder, std::string(10, '\0')}) {
-    put("marr2.dat", padded(header(1, 0), 28) + record(28, 0) + tail);
+    put("marr2.dat", padded(test_record_header(1, 0), 28) + record(28, 0) + tail);
     int slot = uopen("marr2.dat", UF_RDWR | UF_HEADER, 28);
     ASSERT_NE(slot, kNoSlot);
     EXPECT_EQ(ubeof(slot), 2u);
@@ -301,7 +292,7 @@ TEST_F(RecordFileTest, InterruptedAppendIsRecoveredAndDamagedDataFilesOpenReadOn
   EXPECT_TRUE(g_messages.empty());
   EXPECT_FALSE(data_set_read_only());
 
-  put("marr2.dat", padded(header(1, 0), 28) + record(28, 0) + record(28, 0));
+  put("marr2.dat", padded(test_record_header(1, 0), 28) + record(28, 0) + record(28, 0));
   for (int i = 0; i < 2; ++i) {
     int slot = uopen("marr2.dat", UF_RDWR | UF_HEADER, 28);
     ASSERT_NE(slot, kNoSlot);
@@ -314,7 +305,8 @@ TEST_F(RecordFileTest, InterruptedAppendIsRecoveredAndDamagedDataFilesOpenReadOn
   EXPECT_EQ(g_messages,
             (std::vector<std::string>{error("Damaged file header", dir_ + "marr2.dat", "uopen"),
                                       kReadOnlyText, kReadOnlyText}));
-  EXPECT_EQ(contents("marr2.dat"), padded(header(1, 0), 28) + record(28, 0) + record(28, 0));
+  EXPECT_EQ(contents("marr2.dat"),
+            padded(test_record_header(1, 0), 28) + record(28, 0) + record(28, 0));
   data_set_set_read_only(false);
 }
 

@@ -18,14 +18,6 @@ namespace fs = std::filesystem;
 
 std::vector<std::string>& g_messages = store_test_messages();
 
-std::string header(int count, int free_head, int area) {
-  std::string h(static_cast<std::size_t>(area), ' ');
-  std::string c = std::to_string(count), f = std::to_string(free_head);
-  h.replace(1, c.size(), c);
-  h.replace(11, f.size(), f);
-  return h;
-}
-
 std::string zeros(std::size_t n) { return std::string(n, '\0'); }
 
 std::string le32(std::uint32_t v) {
@@ -157,16 +149,17 @@ TEST(RinArithmetic, RecordNumbersAndRins) {
 }
 
 TEST_F(RecordsTest, NewDataSetHoldsExactlyTheEmptyFiles) {
-  put("alpha.dat", header(0, 0, 24));  // an index of earlier data
+  put("alpha.dat", test_record_header(0, 0, 24));  // an index of earlier data
   ASSERT_TRUE(data_files_create());
   EXPECT_TRUE(g_messages.empty());
-  EXPECT_EQ(contents("indiv2.dat"), header(0, 0, 92));
-  EXPECT_EQ(contents("marr2.dat"), header(0, 0, 28));
+  EXPECT_EQ(contents("indiv2.dat"), test_record_header(0, 0, 92));
+  EXPECT_EQ(contents("marr2.dat"), test_record_header(0, 0, 28));
   std::string name_root = zeros(2) + "NAME" + zeros(13) + zeros(2);
-  EXPECT_EQ(contents("name2.dat"), header(1, 0, 21) + name_root);
-  EXPECT_EQ(contents("namadd2.dat"), header(1, 0, 224) + zeros(224));
-  EXPECT_EQ(contents("notes2.dat"), header(1, 0, 256) + zeros(256));
-  EXPECT_EQ(contents("reptitl2.dat"), header(1, 0, 92) + zeros(80) + le32(0) + le32(1) + le32(1));
+  EXPECT_EQ(contents("name2.dat"), test_record_header(1, 0, 21) + name_root);
+  EXPECT_EQ(contents("namadd2.dat"), test_record_header(1, 0, 224) + zeros(224));
+  EXPECT_EQ(contents("notes2.dat"), test_record_header(1, 0, 256) + zeros(256));
+  EXPECT_EQ(contents("reptitl2.dat"),
+            test_record_header(1, 0, 92) + zeros(80) + le32(0) + le32(1) + le32(1));
   EXPECT_FALSE(fs::exists(dir_ + "alpha.dat"));
   EXPECT_EQ(data_files.indiv, kNoSlot);
   EXPECT_EQ(data_files.name, kNoSlot);
@@ -175,11 +168,11 @@ TEST_F(RecordsTest, NewDataSetHoldsExactlyTheEmptyFiles) {
 
 TEST_F(RecordsTest, RecreatingClearsDataButKeepsNotes) {
   make_data(3, 1);
-  std::string notes = header(2, 0, 256) + zeros(256) + std::string(256, 'n');
+  std::string notes = test_record_header(2, 0, 256) + zeros(256) + std::string(256, 'n');
   put("notes2.dat", notes);
   ASSERT_TRUE(data_files_create());
-  EXPECT_EQ(contents("indiv2.dat"), header(0, 0, 92));
-  EXPECT_EQ(contents("marr2.dat"), header(0, 0, 28));
+  EXPECT_EQ(contents("indiv2.dat"), test_record_header(0, 0, 92));
+  EXPECT_EQ(contents("marr2.dat"), test_record_header(0, 0, 28));
   EXPECT_EQ(contents("notes2.dat"), notes);
 }
 
@@ -306,7 +299,7 @@ TEST_F(RecordsTest, ChainPointingAtALiveRecordIsAbandoned) {
   make_data(3, 0);
   // A damaged header: the free chain starts at record 2, which is a live person.
   std::string file = contents("indiv2.dat");
-  file.replace(0, 21, header(3, 2, 21));
+  file.replace(0, 21, test_record_header(3, 2, 21));
   put("indiv2.dat", file);
   EXPECT_EQ(indiv_alloc(), 4);
   EXPECT_EQ(g_messages, one("Error: Deleted records lost, file: " + dir_ + "indiv2.dat (uballoc)"));
@@ -362,7 +355,7 @@ TEST_F(RecordsTest, AllRecordNumbersInUse) {
   make_data(0, 0);
   for (const char* name : {"indiv2.dat", "marr2.dat"}) {
     int size = std::string(name) == "indiv2.dat" ? 92 : 28;
-    put(name, header(65535, 0, size));
+    put(name, test_record_header(65535, 0, size));
     fs::resize_file(dir_ + name, static_cast<std::uintmax_t>(size) * 65536);
   }
   EXPECT_EQ(indiv_alloc(), 0);
@@ -384,7 +377,7 @@ TEST_F(RecordsTest, StartNumbersComeFromTheTitleFile) {
        {Case{1000, 2000, 1000, 2000}, Case{0, 5, 1, 5}, Case{0xFFFFFFFBu /* -5 */, 0, 1, 1}}) {
     SCOPED_TRACE(c.rin);
     put("reptitl2.dat",
-        header(1, 0, 92) + "TITLE" + zeros(75) + le32(2) + le32(c.rin) + le32(c.mrin));
+        test_record_header(1, 0, 92) + "TITLE" + zeros(75) + le32(2) + le32(c.rin) + le32(c.mrin));
     start_numbers_load();
     EXPECT_EQ(start_rin, c.expect_rin);
     EXPECT_EQ(start_mrin, c.expect_mrin);

@@ -15,6 +15,7 @@
 #include "store/heap_sort.h"
 #include "store/record_file.h"
 #include "testing/scripted_console.h"
+#include "testing/store_dir.h"
 #include "testing/test_support.h"
 
 namespace {
@@ -58,18 +59,8 @@ class ReturnPresser {
   HeadlessHost host_;
 };
 
-class SortEngineTest : public ::testing::Test {
+class SortEngineTest : public StoreDirTest {
  protected:
-  void SetUp() override {
-    dir_ = test_make_temp_dir() + "/";
-    uinit(kRecordSlots);
-  }
-  void TearDown() override {
-    file_faults_clear();
-    ucloseall();
-    std::filesystem::remove_all(dir_);
-  }
-
   bool merge_file_exists() const { return std::filesystem::exists(dir_ + "merge.tmp"); }
 
   // Sorts `input`, collecting the output; block_size small forces the merge path.
@@ -89,7 +80,6 @@ class SortEngineTest : public ::testing::Test {
                     dir_, quiet, block_size);
   }
 
-  std::string dir_;
   std::vector<Record> out_;
   bool saw_merge_file_ = false;
 };

@@ -22,6 +22,7 @@
 #include "store/name_dictionary_screen.h"
 #include "store/record_file.h"
 #include "store/records.h"
+#include "testing/expect_sound.h"
 #include "testing/scripted_console.h"
 #include "testing/test_support.h"
 #include "values/date.h"
@@ -175,11 +176,7 @@ class MaintainTest : public ::testing::Test {
     return m.number;
   }
 
-  void expect_sound() const {
-    DataCheckReport report = data_check(dir_);
-    EXPECT_TRUE(report.sound());
-    for (const std::string& p : report.problems) ADD_FAILURE() << p;
-  }
+  void expect_sound() const { ::expect_sound(dir_); }
 
   // A row of the screen without its trailing blanks.
   std::string row(int r) const { return con_.row(r); }

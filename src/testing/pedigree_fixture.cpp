@@ -94,6 +94,10 @@ PedigreeFixture build_pedigree_fixture() {
   f.marriage = build_family(f.henry, f.clara);
   set_marriage(f.marriage, "6 JUN 1895", "Boston", 'N', "1900");
 
+  // Written last, so that the others keep their numbers: Peter's father, a sixth generation.
+  f.isaac = person("Isaac", "Adams", 'M', {.birth = "1731", .place = "Ipswich"});
+  set_marriage(build_family(f.isaac, kNoRecord, {f.peter}), "1758", "Ipswich", 'N');
+
   IndividualBuffer h;
   EXPECT_TRUE(indiv_read(h, f.henry));
   h.record.set_baptism({ordinance("1878", kDateKindBaptism), 0});

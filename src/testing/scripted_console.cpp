@@ -43,6 +43,7 @@ void ScriptedConsole::keys(std::string_view script) {
 void ScriptedConsole::tty(std::string_view bytes) { g_host->queue_tty(bytes); }
 
 void ScriptedConsole::click(int row, int col, int button) { g_host->queue_click(row, col, button); }
+void ScriptedConsole::move(int row, int col) { g_host->queue_move(row, col); }
 
 std::size_t ScriptedConsole::keys_left() const { return g_host->queued(); }
 

@@ -24,6 +24,8 @@ class ScriptedConsole {
   void tty(std::string_view bytes);
   // Queues a mouse click at a cell: button 0 left, 1 right.
   void click(int row, int col, int button = 0);
+  // Queues a move of the mouse pointer to a cell, no button held.
+  void move(int row, int col);
   // Keys not yet read.
   std::size_t keys_left() const;
 

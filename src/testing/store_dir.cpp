@@ -40,3 +40,11 @@ void StoreDirTest::TearDown() {
 std::string StoreDirTest::contents(const std::string& name) const {
   return test_file_bytes(dir_ + name);
 }
+
+std::string test_record_header(int count, int free_head, int area) {
+  std::string h(static_cast<std::size_t>(area), ' ');
+  std::string c = std::to_string(count), f = std::to_string(free_head);
+  h.replace(1, c.size(), c);
+  h.replace(11, f.size(), f);
+  return h;
+}

@@ -18,6 +18,7 @@
 #include "store/record_file.h"
 #include "store/records.h"
 #include "testing/data_set_files.h"
+#include "testing/expect_sound.h"
 #include "testing/program_session.h"
 #include "testing/test_support.h"
 #include "values/date.h"
@@ -31,11 +32,7 @@ class MaintainSession : public ::testing::Test {
  protected:
   void SetUp() override { dir_ = test_sample_data_dir(300, 11); }
 
-  void expect_sound() {
-    DataCheckReport report = data_check(dir_);
-    EXPECT_TRUE(report.sound());
-    for (const std::string& p : report.problems) ADD_FAILURE() << p;
-  }
+  void expect_sound() const { ::expect_sound(dir_); }
 
   // A married man, husband of one family of one to ten children, born on a known date.
   int family_man(const DataSetFiles& d) const {
