@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -818,10 +820,10 @@ FgrNoteSource fgr_stored_notes() {
   return [](const IndividualBuffer& person) {
     std::vector<FgrNoteLine> out;
     std::vector<NoteLine> lines;
+    // A person whose ID cannot name a note file simply has no notes here.
     if (!notes_load(person.record, &lines, true)) return out;
-    for (NoteLine& l : lines) {
-      out.push_back({.text = std::move(l.text), .paragraph_start = l.paragraph});
-    }
+    out.reserve(lines.size());
+    for (NoteLine& line : lines) out.push_back({std::move(line.text), line.paragraph});
     return out;
   };
 }
@@ -896,8 +898,18 @@ int fgr_total_pages(const FgrFamily& f, int forms_type, const FgrNotesChoice& no
 
 // ---- Printing ----
 
-bool fgr_print(const FgrFamily& f, int forms_type, const FgrNotesChoice& notes) {
+bool fgr_print(const FgrFamily& f, int forms_type, const FgrNotesChoice& asked) {
   if (forms_type == kFormsStop) return false;
+  // Each member's notes are read once for the count and the pages.
+  FgrNotesChoice notes = asked;
+  if (notes.print && notes.source) {
+    auto cache = std::make_shared<std::map<RecordNumber, std::vector<FgrNoteLine>>>();
+    notes.source = [cache, source = asked.source](const IndividualBuffer& p) {
+      auto [at, added] = cache->try_emplace(p.number);
+      if (added) at->second = source(p);
+      return at->second;
+    };
+  }
   const bool legal = forms_legal(forms_type);
   const bool ordinances =
       forms_with_ordinances(forms_type) && config().flag(cfg::kShowOrdinanceFields);

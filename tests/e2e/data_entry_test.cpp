@@ -330,6 +330,7 @@ TEST_F(DataEntrySession, StructureChangesAndDeletionsKeepTheDataSound) {
   EXPECT_TRUE(has(s.screen(), "1. Add Husband to Family"));
   s.keys("\"2\"");
   EXPECT_TRUE(has(s.screen(), "IDENTIFY WIFE"));
+  EXPECT_TRUE(has(s.screen(), "3. Wife in file--Do not Know RIN")) << s.screen();
   s.keys("\"2\" " + quoted(k) + " ENTER \"Y\"");
   EXPECT_EQ(s.row(22), "This individual is already a child in this family. Press <Return>");
   s.keys("ENTER");
