@@ -7,6 +7,7 @@
 #include "charts/family_group_record.h"
 #include "charts/pedigree_chart.h"
 #include "console/menu.h"
+#include "exchange/tavrin_listing.h"
 #include "frame/music_player.h"
 #include "fun/birth_date_graph.h"
 #include "fun/count_descendants.h"
@@ -157,7 +158,7 @@ constexpr MenuEntry kFormsReportsMenu[] = {
     {.title = "Summaries", .handler = &summaries_menu},
     {.title = "User-Defined", .handler = &user_defined_menu},
     {.title = "Range Print", .handler = &range_print_menu},
-    {.title = "TAVRIN", .handler = &feature_not_available},
+    {.title = "TAVRIN", .handler = &tavrin_print_menu},
     {.title = "ORV Reports", .handler = &ordinance_reports_menu},
     {.title = "Return to Main Menu"},
     {.title = nullptr},

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "base/format.h"
 #include "console/menu.h"
 #include "maintain/family_walk.h"
 #include "store/journal.h"
@@ -13,10 +14,59 @@ namespace {
 namespace il = indiv_layout;
 namespace ml = marr_layout;
 
-// The result of a walk that did not end normally: a record that could not be read fails the
-// change; a damaged chain (its message shown) refuses it.
-LinkResult failed_walk(WalkEnd end) {
-  return end == WalkEnd::kFailed ? LinkResult::kFailed : LinkResult::kRefused;
+// The result of a walk that did not end normally: a record that could not be read, or a
+// damaged chain (its message shown), fails the change: nothing of it may be written, since
+// records past the damage may still point at what the change would take away.
+LinkResult failed_walk(WalkEnd) { return LinkResult::kFailed; }
+
+bool walk_broke(WalkEnd end) { return end == WalkEnd::kFailed || end == WalkEnd::kDamaged; }
+
+// The most families an upward walk visits: every marriage record once.
+constexpr std::size_t kMaxFamilies = 65535;
+
+// Walks up from the families in `start` through the parents' families of their husbands and
+// wives (each family once). True when the walk meets the person `person` as a husband or wife,
+// or the family `family`. A record that cannot be read ends the walk (*failed set).
+bool up_reaches(LinkChanges& changes, std::vector<RecordNumber> start, RecordNumber person,
+                RecordNumber family, bool* failed) {
+  *failed = false;
+  std::vector<RecordNumber> seen;
+  while (!start.empty() && seen.size() < kMaxFamilies) {
+    const RecordNumber f = start.back();
+    start.pop_back();
+    if (f == kNoRecord || std::find(seen.begin(), seen.end(), f) != seen.end()) continue;
+    seen.push_back(f);
+    if (f == family) return true;
+    MarriageBuffer m;
+    if (!changes.read(f, &m)) {
+      *failed = true;
+      return false;
+    }
+    for (RecordNumber spouse : {m.record.husband(), m.record.wife()}) {
+      if (spouse == kNoRecord) continue;
+      if (spouse == person) return true;
+      IndividualBuffer p;
+      if (!changes.read(spouse, &p)) {
+        *failed = true;
+        return false;
+      }
+      start.push_back(p.record.parents_marriage());
+    }
+  }
+  return false;
+}
+
+constexpr const char* kAncestorText = "\aThis individual is an ancestor of this family.";
+
+// Refuses, after the message, a child who is a parent or an ancestor of the family's parents:
+// he or she would become his or her own ancestor.
+LinkResult refuse_ancestor_child(LinkChanges& changes, RecordNumber family, RecordNumber child) {
+  bool failed = false;
+  if (up_reaches(changes, {family}, child, kNoRecord, &failed)) {
+    msg_wait(kAncestorText);
+    return LinkResult::kRefused;
+  }
+  return failed ? LinkResult::kFailed : LinkResult::kDone;
 }
 
 bool write_bytes(bool individual, RecordNumber n, std::span<const std::uint8_t> bytes) {
@@ -158,7 +208,7 @@ LinkResult family_children(LinkChanges& changes, RecordNumber family,
     youngest_first.push_back(c.number);
     return true;
   });
-  if (end == WalkEnd::kFailed || end == WalkEnd::kDamaged) return failed_walk(end);
+  if (walk_broke(end)) return failed_walk(end);
   oldest_first->assign(youngest_first.rbegin(), youngest_first.rend());
   return LinkResult::kDone;
 }
@@ -167,6 +217,9 @@ LinkResult child_link_youngest(LinkChanges& changes, RecordNumber family, Record
   MarriageBuffer m;
   IndividualBuffer c;
   if (!changes.read(family, &m) || !changes.read(child, &c)) return LinkResult::kFailed;
+  if (LinkResult r = refuse_ancestor_child(changes, family, child); r != LinkResult::kDone) {
+    return r;
+  }
   c.record.set_parents_marriage(family);
   c.record.set_older_sibling(m.record.youngest_child());
   m.record.set_youngest_child(child);
@@ -183,6 +236,9 @@ LinkResult child_link_at(LinkChanges& changes, RecordNumber family, RecordNumber
   }
   const int count = static_cast<int>(children.size());
   if (position > count) return child_link_youngest(changes, family, child);
+  if (LinkResult r = refuse_ancestor_child(changes, family, child); r != LinkResult::kDone) {
+    return r;
+  }
   IndividualBuffer c;
   IndividualBuffer holder;
   if (!changes.read(child, &c) ||
@@ -221,15 +277,14 @@ LinkResult child_unlink(LinkChanges& changes, RecordNumber family, RecordNumber 
       younger = y.number;
       return false;
     });
-    if (end == WalkEnd::kFailed) return LinkResult::kFailed;
+    if (walk_broke(end)) return failed_walk(end);
     if (younger != kNoRecord) {
       IndividualBuffer y;
       if (!changes.read(younger, &y)) return LinkResult::kFailed;
       y.record.set_older_sibling(c.record.older_sibling());
       changes.put(y);
     } else if (report_missing) {
-      // A damaged chain has been reported by the walk already.
-      if (end == WalkEnd::kEnded) msg_wait(kChildChainError);
+      chain_error(kChildChainError, "MRIN", mrin_of(family));
       return LinkResult::kRefused;
     }
   }
@@ -252,7 +307,7 @@ LinkResult marriage_chain(RecordNumber person, RecordNumber first,
     chain->push_back(m.number);
     return true;
   });
-  return end == WalkEnd::kFailed || end == WalkEnd::kDamaged ? failed_walk(end) : LinkResult::kDone;
+  return walk_broke(end) ? failed_walk(end) : LinkResult::kDone;
 }
 
 void set_next_for(MarriageRecord& m, RecordNumber person, RecordNumber next) {
@@ -283,8 +338,26 @@ LinkResult spouse_link(LinkChanges& changes, RecordNumber family, RecordNumber p
   IndividualBuffer p;
   MarriageBuffer m;
   if (!changes.read(person, &p) || !changes.read(family, &m)) return LinkResult::kFailed;
-  RecordNumber last = kNoRecord;
-  if (LinkResult r = last_marriage(changes, person, &last); r != LinkResult::kDone) return r;
+  std::vector<RecordNumber> chain;
+  if (LinkResult r = marriage_chain(person, p.record.own_marriage(), &chain);
+      r != LinkResult::kDone) {
+    return r;
+  }
+  if (static_cast<int>(chain.size()) >= kMaxMarriages) {
+    msg_wait(
+        str_printf("An individual may have %u marriages.", static_cast<unsigned>(kMaxMarriages)));
+    return LinkResult::kRefused;
+  }
+  // A parent of a family with children must not be one of its descendants.
+  if (m.record.youngest_child() != kNoRecord) {
+    bool failed = false;
+    if (up_reaches(changes, {p.record.parents_marriage()}, kNoRecord, family, &failed)) {
+      msg_wait(kAncestorText);
+      return LinkResult::kRefused;
+    }
+    if (failed) return LinkResult::kFailed;
+  }
+  const RecordNumber last = chain.empty() ? kNoRecord : chain.back();
   if (role == Spouse::kHusband) {
     m.record.set_husband(person);
   } else {
@@ -324,12 +397,17 @@ LinkResult spouse_unlink(LinkChanges& changes, RecordNumber person, RecordNumber
     return LinkResult::kDone;
   }
   std::vector<RecordNumber> chain;
-  const LinkResult walked = marriage_chain(person, p.record.own_marriage(), &chain);
-  if (walked == LinkResult::kFailed) return walked;
-  // A family found before damage further down the chain can still be taken out.
+  if (LinkResult walked = marriage_chain(person, p.record.own_marriage(), &chain);
+      walked != LinkResult::kDone) {
+    return walked;
+  }
   auto at = std::find(chain.begin(), chain.end(), family);
   if (at == chain.end()) {
-    if (walked == LinkResult::kDone) msg_wait(kMarriageChainError);
+    if (chain.empty()) {
+      chain_error(kMarriageChainError, "RIN", rin_of(person));
+    } else {
+      chain_error(kMarriageChainError, "MRIN", mrin_of(chain.back()));
+    }
     return LinkResult::kRefused;
   }
   MarriageBuffer before;
@@ -371,19 +449,18 @@ LinkResult family_delete(LinkChanges& changes, RecordNumber family) {
     LinkResult r = spouse_unlink(changes, shown.wife(), family, shown.wife_next_marriage());
     if (r == LinkResult::kFailed) return r;
   }
-  // A damaged chain still frees the children read before the damage.
   std::vector<RecordNumber> children;
   {
     const WalkEnd end = walk_children(shown.youngest_child(), [&](const IndividualBuffer& c) {
       children.push_back(c.number);
       return true;
     });
-    if (end == WalkEnd::kFailed) return LinkResult::kFailed;
+    if (walk_broke(end)) return failed_walk(end);
   }
   for (RecordNumber n : children) {
     IndividualBuffer child;
     if (!changes.read(n, &child)) return LinkResult::kFailed;
-    // A child of another family met on a damaged chain keeps its own family.
+    // A child of another family met on the chain keeps its own family.
     if (child.record.parents_marriage() == family) child.record.set_parents_marriage(kNoRecord);
     child.record.set_older_sibling(kNoRecord);
     changes.put(child);

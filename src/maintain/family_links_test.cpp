@@ -442,3 +442,61 @@ TEST_F(FamilyLinksTest, ReadFailureStagesNothingToKeep) {
   EXPECT_EQ(family_delete(changes, f), LinkResult::kFailed);
   EXPECT_FALSE(g_messages.empty());
 }
+
+// A man with 60 marriages takes no 61st, not through Add Parent either; a man with 61 (made by
+// hand) is a chain the 60-step walk cannot finish: deleting him, or one of his families, stops
+// with nothing written and names the marriage where the walk stopped.
+TEST_F(FamilyLinksTest, SixtyMarriagesAreTheMostAndALongerChainStopsTheChange) {
+  const RecordNumber man = person('M');
+  std::vector<RecordNumber> families;
+  for (int i = 0; i < 60; ++i) families.push_back(family(man, kNoRecord));
+  const RecordNumber other = family(kNoRecord, person('F'));
+  LinkChanges changes;
+  EXPECT_EQ(spouse_link(changes, other, man, Spouse::kHusband), LinkResult::kRefused);
+  EXPECT_TRUE(waited_on("An individual may have 60 marriages."));
+  EXPECT_TRUE(changes.commit());
+  EXPECT_EQ(marr(other).husband(), kNoRecord);
+
+  // The 61st by hand.
+  MarriageBuffer last;
+  ASSERT_TRUE(marr_read(last, families.back()));
+  last.record.set_husband_next_marriage(other);
+  ASSERT_TRUE(marr_write(last, families.back()));
+  MarriageBuffer o;
+  ASSERT_TRUE(marr_read(o, other));
+  o.record.set_husband(man);
+  ASSERT_TRUE(marr_write(o, other));
+  const std::string before = files();
+  waits_.clear();
+  EXPECT_EQ(individual_delete(changes, man), LinkResult::kFailed);
+  EXPECT_TRUE(changes.commit());
+  EXPECT_TRUE(waited_on("Error on marriages."));
+  EXPECT_EQ(con_.row(23), "");  // the line below is cleared after the wait
+  EXPECT_EQ(family_delete(changes, other), LinkResult::kFailed);
+  EXPECT_TRUE(changes.commit());
+  EXPECT_EQ(files(), before);
+}
+
+// Nobody becomes his own ancestor: a man is no child of his son's family (Add Child, Add
+// Family), and a grandson is no parent of his grandfather's family (Add Parent).
+TEST_F(FamilyLinksTest, OwnAncestorIsRefused) {
+  const RecordNumber grandfather = person('M');
+  const RecordNumber son = person('M');
+  const RecordNumber grandson = person('M');
+  (void)family(grandfather, kNoRecord, {son});
+  const RecordNumber sons_family = family(son, person('F'), {grandson});
+  const RecordNumber elder = family(kNoRecord, person('F'), {person('M')});
+  const std::string before = files();
+  LinkChanges changes;
+  EXPECT_EQ(child_link_youngest(changes, sons_family, grandfather), LinkResult::kRefused);
+  EXPECT_EQ(child_link_at(changes, sons_family, son, 1), LinkResult::kRefused);
+  EXPECT_TRUE(waited_on("This individual is an ancestor of this family."));
+  // The grandson as the husband of a family whose child is his grandfather.
+  ASSERT_EQ(child_link_youngest(changes, elder, grandfather), LinkResult::kDone);
+  ASSERT_TRUE(changes.commit());
+  EXPECT_EQ(spouse_link(changes, elder, grandson, Spouse::kHusband), LinkResult::kRefused);
+  EXPECT_TRUE(changes.commit());
+  EXPECT_EQ(marr(elder).husband(), kNoRecord);
+  EXPECT_NE(files(), before);
+  EXPECT_EQ(problems(), "");
+}

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 
+#include "base/format.h"
 #include "console/menu.h"
+#include "console/screen.h"
 
 namespace {
 
@@ -27,6 +29,14 @@ class Seen {
 };
 
 }  // namespace
+
+void chain_error(const char* text, const char* kind, std::uint32_t number) {
+  scr_clear_line(23);
+  scr_goto(23, 0);
+  scr_puts(str_printf("The chain stops at %s %u.", kind, static_cast<unsigned>(number)));
+  msg_wait(text);
+  scr_clear_line(23);
+}
 
 MarriageSide marriage_side(const MarriageRecord& m, RecordNumber person) {
   if (person == kNoRecord) return MarriageSide::kNone;
@@ -64,7 +74,7 @@ WalkEnd walk_children(RecordNumber youngest, const ChildVisitor& visit) {
   IndividualBuffer child;
   for (RecordNumber n = youngest; n != kNoRecord; n = child.record.older_sibling()) {
     if (!seen.add(n)) {
-      msg_wait(kChildChainError);
+      chain_error(kChildChainError, "RIN", rin_of(n));
       return WalkEnd::kDamaged;
     }
     if (!indiv_read(child, n)) return WalkEnd::kFailed;
@@ -78,12 +88,12 @@ WalkEnd walk_marriages(RecordNumber person, RecordNumber first, const MarriageVi
   MarriageBuffer marriage;
   for (RecordNumber n = first; n != kNoRecord; n = marriage_next_for(marriage.record, person)) {
     if (!seen.add(n)) {
-      msg_wait(kMarriageChainError);
+      chain_error(kMarriageChainError, "MRIN", mrin_of(n));
       return WalkEnd::kDamaged;
     }
     if (!marr_read(marriage, n)) return WalkEnd::kFailed;
     if (marriage_side(marriage.record, person) == MarriageSide::kNone) {
-      msg_wait(kMarriageChainError);
+      chain_error(kMarriageChainError, "MRIN", mrin_of(n));
       return WalkEnd::kDamaged;
     }
     if (!visit(marriage)) return WalkEnd::kStopped;

@@ -5,7 +5,8 @@
 // The links come from the data files and may be damaged: a chain can loop back on itself or
 // run on for ever. Every walk therefore stops after the most links a sound chain can have (30
 // children, 60 marriages) or at a record it has seen already, shows "Error on pointers for
-// children." or "Error on marriages." and waits for Return. A walk never ends in a hang.
+// children." or "Error on marriages." with the record where it stopped on the line below, and
+// waits for Return. A walk never ends in a hang.
 //
 // A person's side of a marriage is decided by record number (the marriage's husband or wife is
 // the person), never by the sex byte, so a married person whose sex is blank or damaged still
@@ -15,6 +16,7 @@
 // buffers of the record screens are never touched.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include "store/records.h"
@@ -26,6 +28,10 @@ inline constexpr int kMaxMarriages = 60;
 // The texts shown when a chain is damaged.
 inline constexpr const char* kChildChainError = "Error on pointers for children.";
 inline constexpr const char* kMarriageChainError = "Error on marriages.";
+
+// Shows that a chain is damaged: `text` on the message line and, on the line below, the record
+// where the walk stopped ("The chain stops at MRIN 12."); waits for Return.
+void chain_error(const char* text, const char* kind, std::uint32_t number);
 
 // How a walk ended.
 enum class WalkEnd {

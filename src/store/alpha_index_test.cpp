@@ -129,6 +129,21 @@ TEST_F(AlphaIndexTest, AFailedRebuildLeavesAnEmptyIndex) {
   }
 }
 
+TEST_F(AlphaIndexTest, TheBreakKeyLeavesAnEmptyIndex) {
+  for (int i = 0; i < 12; ++i) (void)build_named_person('M', "Kid", "Parker");
+  data_close_all();
+  ASSERT_TRUE(rebuild());
+  ASSERT_EQ(alpha_count(), 12u);
+  alpha_close();
+  data_close_all();
+  const StoreConsole saved = ufile_set_console({.break_pressed = [] { return true; }});
+  EXPECT_FALSE(rebuild());
+  ufile_set_console(saved);
+  reopen();
+  EXPECT_EQ(alpha_count(), 0u);
+  EXPECT_TRUE(alpha_needs_rebuild(false));
+}
+
 TEST_F(AlphaIndexTest, ADamagedIndexAsksForARebuild) {
   for (int i = 0; i < 3; ++i) (void)build_named_person('M', "Kid", "Parker");
   data_close_all();

@@ -348,7 +348,7 @@ void uinit(int n) {
 
 void ucloseall() {
   for (std::size_t i = 0; i < g_slots.size(); ++i) {
-    if (g_slots[i].file.is_open()) uclose(static_cast<int>(i));
+    if (g_slots[i].file.is_open()) (void)uclose(static_cast<int>(i));
   }
 }
 
@@ -378,15 +378,17 @@ int ucreat(std::string_view name, OpenFlags flags, int record_size) {
   return open_slot(name, flags, record_size, true);
 }
 
-void uclose(int slot) {
+bool uclose(int slot) {
   g_op = "uclose";
   RecordFile* s = slot_of(slot);
-  if (s == nullptr) return;
+  if (s == nullptr) return false;
+  bool ok = true;
   if (s->header_dirty) {
     DataChange change;
     if (!write_header(*s) || !change.commit()) {
       g_op = "uclose";
       if (g_sys_err != 0) show_failure("Disk may be full");
+      ok = false;
     }
   }
   if (int err = file_close(s->file)) {
@@ -394,8 +396,10 @@ void uclose(int slot) {
     g_file = s->path;
     g_sys_err = err;
     show_failure("");
+    ok = false;
   }
   free_slot(*s);
+  return ok;
 }
 
 bool uunlink(std::string_view name) {

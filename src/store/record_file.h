@@ -116,9 +116,9 @@ extern bool u_missing;
 // Creates the file (or truncates it) with owner read/write permission, then opens it as uopen
 // does; with UF_HEADER an empty header (count 0, free head 0) is written at once.
 [[nodiscard]] int ucreat(std::string_view name, OpenFlags flags, int record_size = 0);
-// Writes the header if it is out of date, closes the file and frees the slot. Failures are shown;
-// the slot is free afterwards either way.
-void uclose(int slot);
+// Writes the header if it is out of date, closes the file and frees the slot. Failures are shown
+// (false); the slot is free afterwards either way.
+bool uclose(int slot);
 // Deletes a file (name completed as in uopen); true when it was deleted. A missing file is not
 // reported (u_missing tells it), any other failure is shown.
 [[nodiscard]] bool uunlink(std::string_view name);

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "store/data_set.h"
 #include "store/journal.h"
 #include "store/title_file.h"
 
@@ -182,12 +183,14 @@ std::uint32_t mrin_of(RecordNumber n) { return number_of(n, start_mrin); }
 RecordNumber record_of_rin(std::uint32_t rin) { return record_of(rin, start_rin); }
 RecordNumber record_of_mrin(std::uint32_t mrin) { return record_of(mrin, start_mrin); }
 
-void data_close_all() {
+bool data_close_all() {
+  bool ok = true;
   for (int* slot : {&data_files.indiv, &data_files.marr, &data_files.name, &data_files.patron,
                     &data_files.title}) {
-    if (*slot != kNoSlot) uclose(*slot);
+    if (*slot != kNoSlot && !uclose(*slot)) ok = false;
     *slot = kNoSlot;
   }
+  return ok;
 }
 
 bool indiv_open(bool quiet) { return open_kind(kIndividuals, quiet); }
@@ -258,47 +261,55 @@ bool ensure_notes_file() {
     if (!u_missing) return false;
     std::array<std::uint8_t, kNotesRecordSize> anchor{};
     bool ok = create_file("notes2.dat", kNotesRecordSize, &slot, anchor);
-    if (slot != kNoSlot) uclose(slot);
+    if (slot != kNoSlot && !uclose(slot)) ok = false;
     return ok;
   }
-  uclose(slot);
-  return true;
+  return uclose(slot);
 }
 
 bool create_steps() {
-  // The alphabetic index of earlier data names records of the old individual file.
+  // The alphabetic index of earlier data names records of the old individual file; a journal
+  // left by a change that could not be undone would put old records into the new files.
   if (!uunlink("alpha.dat") && !u_missing) return false;
+  if (!uunlink(kJournalFileName) && !u_missing) return false;
   if (!create_file(kIndivFileName, indiv_layout::kSize, &data_files.indiv)) return false;
-  data_close_all();
+  if (!data_close_all()) return false;
   if (!create_file(kMarrFileName, marr_layout::kSize, &data_files.marr)) return false;
-  data_close_all();
+  if (!data_close_all()) return false;
   if (!create_file("name2.dat", kNameRecordSize, &data_files.name)) return false;
-  data_close_all();
+  if (!data_close_all()) return false;
   std::array<std::uint8_t, kPatronRecordSize> patron{};
   if (!create_file("namadd2.dat", kPatronRecordSize, &data_files.patron, patron)) return false;
-  data_close_all();
+  if (!data_close_all()) return false;
   if (!ensure_notes_file()) return false;
   std::array<std::uint8_t, title_layout::kSize> title{};
   put_i32le(title, title_layout::kDiskNumber, 0);
   put_i32le(title, title_layout::kFirstRin, 1);
   put_i32le(title, title_layout::kFirstMrin, 1);
   if (!create_file(kTitleFileName, title_layout::kSize, &data_files.title, title)) return false;
-  data_close_all();
+  if (!data_close_all()) return false;
   // The root of the name tree.
   data_files.name = uopen("name2.dat", kDataFlags, kNameRecordSize);
   if (data_files.name == kNoSlot) return false;
   std::array<std::uint8_t, kNameRecordSize> root{};
   put_text(root, kNameText, kNameTextWidth, "NAME");
   if (!ubwrite(data_files.name, root, 1)) return false;
-  data_close_all();
+  if (!data_close_all()) return false;
   return true;
 }
 
 }  // namespace
 
 bool data_files_create() {
+  if (data_set_read_only()) {
+    data_set_refuse_change();
+    return false;
+  }
   bool ok = create_steps();
-  data_close_all();
+  // Complete only when every file was written and closed.
+  ok = data_close_all() && ok;
+  // The session goes on with the new set's starting numbers.
+  if (ok) start_numbers_load();
   return ok;
 }
 

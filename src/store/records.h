@@ -308,8 +308,8 @@ inline constexpr std::string_view kIndivFileName = "indiv2.dat";
 inline constexpr std::string_view kMarrFileName = "marr2.dat";
 
 // Closes those of the five data files that are open. Features call it when they start; each
-// file is opened again on its first use.
-void data_close_all();
+// file is opened again on its first use. False when a close failed (it has been shown).
+bool data_close_all();
 
 // On at start: reading a deleted record fails with "%s record %ld has been deleted.". Whole-file
 // scans switch it off, skip records marked 'D' themselves, and switch it on again.
@@ -397,5 +397,6 @@ class RecordReservation {
 // (record 1, the name tree's root, holds "NAME"), namadd2.dat (an all-zero patron record),
 // notes2.dat when missing (an existing notes file is kept), reptitl2.dat (an empty title, disk
 // number 0, starting RIN and MRIN 1). An alphabetic index left from earlier data is deleted.
-// False after the failure has been shown. The console side is create_data_set.
+// True only when every file was written and closed; the starting numbers in use are then those
+// of the new set. False after the failure has been shown. The console side is create_data_set.
 [[nodiscard]] bool data_files_create();

@@ -27,9 +27,16 @@ RecordNumber build_family(RecordNumber husband, RecordNumber wife,
     EXPECT_EQ(spouse_link(c, m.number, wife, Spouse::kWife), LinkResult::kDone);
   }
   EXPECT_TRUE(c.commit());
+  // Children are chained by hand, so a fixture can also build the damage the links refuse (a
+  // man his own grandfather).
   for (RecordNumber child : children) {
-    EXPECT_EQ(child_link_youngest(c, m.number, child), LinkResult::kDone);
-    EXPECT_TRUE(c.commit());
+    MarriageBuffer family;
+    IndividualBuffer kid;
+    EXPECT_TRUE(marr_read(family, m.number) && indiv_read(kid, child));
+    kid.record.set_parents_marriage(m.number);
+    kid.record.set_older_sibling(family.record.youngest_child());
+    family.record.set_youngest_child(child);
+    EXPECT_TRUE(indiv_write(kid, child) && marr_write(family, m.number));
   }
   return m.number;
 }
