@@ -14,18 +14,15 @@
 #include "maintain/pedigree_view.h"
 #include "maintain/record_screens.h"
 #include "notes/notes_menu.h"
+#include "pedigree/large_pedigree.h"
 #include "pedigree/pedigree_screen.h"
 #include "print/page_control.h"
 #include "store/alpha_index_screen.h"
 
 // ---- Keys that lead to other features ----
 
-namespace {
-void not_yet_available() { msg_wait("This feature is not yet available."); }
-}  // namespace
-
 void browser_notes(RecordNumber person) { notes_for_person(person); }
-void browser_large_pedigree() { not_yet_available(); }
+void browser_large_pedigree() { large_pedigree(&browser_person, &browser_marriage); }
 void browser_print_individual_summary(RecordNumber person) {
   if (pr_begin()) (void)print_individual_summary(person);
   data_close_all();

@@ -39,6 +39,10 @@ class Host {
   // Speaker and clock. `tone` sounds the frequency and returns after `ticks` clock ticks.
   virtual void beep() = 0;
   virtual void tone(int hz, std::uint32_t ticks) = 0;
+  // The error beep: the same tone, except that a host whose bell stands in for the speaker
+  // rings it without waiting, and a burst of beeps (each within a moment of the one before,
+  // as keys typed ahead make them) sounds once.
+  virtual void error_tone(int hz, std::uint32_t ticks) { tone(hz, ticks); }
   // The 18.2 Hz tick count; it never goes backwards.
   virtual std::uint32_t ticks() = 0;
 

@@ -114,6 +114,7 @@ TerminalHost::TerminalHost(int in_fd, int out_fd, const TerminalTraits& traits, 
       renderer_({.utf8 = traits.utf8, .mono = traits.mono, .cursor_style = traits.cursor_style}),
       decoder_(terminal_.erase_byte()),
       last_bell_ns_(now_ns() - kBellIntervalNs),
+      last_error_tone_ns_(now_ns() - kBellIntervalNs),
       start_ns_(now_ns()) {
   mouse_available_ = want_mouse && terminal_.ok() && isatty(in_fd) && !traits.dumb;
   size_ = terminal_.size();
@@ -126,7 +127,7 @@ TerminalHost::~TerminalHost() {
 
 void TerminalHost::paint() {
   if (!terminal_.ok() || terminal_.hung_up()) return;
-  if (size_ && (size_->rows < kScreenRows || size_->cols < kScreenCols)) {
+  if (too_small()) {
     if (!notice_shown_) {
       std::string notice = "\x1b[0m\x1b[?25l\x1b[2J\x1b[1;1H";
       notice +=
@@ -184,9 +185,18 @@ std::optional<InputEvent> TerminalHost::take_decoded() {
   return std::nullopt;
 }
 
+bool TerminalHost::too_small() const {
+  return size_ && (size_->rows < kScreenRows || size_->cols < kScreenCols);
+}
+
 std::optional<InputEvent> TerminalHost::read_event(bool wait) {
   for (;;) {
-    if (std::optional<InputEvent> event = take_decoded()) return event;
+    if (std::optional<InputEvent> event = take_decoded()) {
+      // While the too-small notice hides the screen, a key would act on what nobody sees: none
+      // is delivered.
+      if (too_small()) continue;
+      return event;
+    }
     if (ended_ || !terminal_.ok()) {
       ended_ = true;
       return std::nullopt;
@@ -259,6 +269,21 @@ void TerminalHost::tone(int hz, std::uint32_t ticks) {
   // The wait is kept whatever sounds, so that music keeps its time.
   sleep_until(deadline);
   if (speaker) (void)terminal_.speaker(0);
+}
+
+void TerminalHost::error_tone(int hz, std::uint32_t ticks) {
+  const std::int64_t now = now_ns();
+  const bool burst = now - last_error_tone_ns_ < kBellIntervalNs;
+  last_error_tone_ns_ = now;
+  if (burst) return;
+  if (hz >= kLowestTone && hz <= kHighestTone && terminal_.speaker(hz)) {
+    // A real speaker plays the whole tone.
+    sleep_until(now + static_cast<std::int64_t>(std::llround(ticks / kTicksPerSecond * 1e9)));
+    (void)terminal_.speaker(0);
+    return;
+  }
+  // The bell cannot play a tone of a length: it rings, and nothing waits.
+  ring();
 }
 
 std::uint32_t TerminalHost::ticks() {

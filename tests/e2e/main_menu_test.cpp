@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 
 #include "base/config_block.h"
 #include "testing/program_session.h"
+#include "testing/test_support.h"
 
 namespace {
 
@@ -177,4 +179,27 @@ TEST(Program, HelpKeyShowsNoHelpAndRestores) {
   s.keys("\"q\"");
   EXPECT_EQ(s.row(22), "");
   EXPECT_EQ(s.row(8), pad(27, "1. Data Entry"));
+}
+
+// An installer finds the configuration block by its marker: the program file holds the marker
+// once, in the block the program uses, and the bytes after it are the delivered settings.
+TEST(ProgramFile, HoldsTheConfigurationMarkerOnce) {
+  std::ifstream in(test_binary_dir() + "/qln", std::ios::binary | std::ios::ate);
+  std::string program(static_cast<std::size_t>(in.tellg()), '\0');
+  in.seekg(0);
+  in.read(program.data(), static_cast<std::streamsize>(program.size()));
+  ASSERT_FALSE(program.empty());
+  const std::string marker("<<cFg>>\0", 8);
+  std::size_t count = 0;
+  std::size_t at = 0;
+  for (std::size_t p = program.find(marker); p != std::string::npos;
+       p = program.find(marker, p + 1)) {
+    ++count;
+    at = p;
+  }
+  ASSERT_EQ(count, 1u);
+  const ConfigBlock::Image& delivered = config_defaults();
+  ASSERT_LE(at + delivered.size(), program.size());
+  EXPECT_TRUE(std::equal(delivered.begin(), delivered.end(),
+                         reinterpret_cast<const std::uint8_t*>(program.data() + at)));
 }

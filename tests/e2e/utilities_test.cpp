@@ -88,3 +88,27 @@ TEST(Utilities, PrintedReportsTitleAndStartingNumbers) {
   EXPECT_TRUE(s.ended());
   EXPECT_EQ(s.exit_code(), 0);
 }
+
+// A stored title with a control byte shows the space it becomes as soon as the field is
+// entered, and a starting MRIN stored beyond five digits is checked and saved as the 99999
+// the form shows.
+TEST(Utilities, TitleScreenShowsAndChecksWhatItSaves) {
+  const std::string dir = data_set(0);
+  std::string title = test_file_bytes(dir + "/reptitl2.dat");
+  ASSERT_EQ(title.size(), 92u * 2);
+  title.replace(92, 3,
+                "A\x01"
+                "B");
+  title.replace(92 + 88, 4, le32(2147483647));
+  std::ofstream(dir + "/reptitl2.dat", std::ios::binary) << title;
+  ProgramSession s({"qln"}, dir);
+  s.keys("ENTER \"8\" \"3\"");
+  EXPECT_EQ(s.cursor_row(), 10);
+  EXPECT_EQ(s.row(10), "A B");
+  EXPECT_EQ(s.row(14), pad(9, "Beginning MRIN: 99999"));
+  s.keys("F1");
+  EXPECT_NE(s.screen().find("SYSTEM UTILITIES MENU"), std::string::npos) << s.screen();
+  const std::string saved = test_file_bytes(dir + "/reptitl2.dat");
+  EXPECT_EQ(saved.substr(92, 3), "A B");
+  EXPECT_EQ(saved.substr(92 + 88, 4), le32(99999));
+}
