@@ -152,6 +152,7 @@ bool alpha_needs_rebuild(bool when_older) {
 
 bool alpha_rebuild(std::string_view scratch_dir, bool quiet) {
   ScopedDeletedCheckOff unchecked;
+  alpha_close();
   (void)uunlink(kAlphaFileName);
   if (!make_empty()) return false;
   const std::uint32_t end = ubeof(data_files.indiv);
