@@ -13,6 +13,8 @@
 #include "maintain/delete_records.h"
 #include "maintain/record_screens.h"
 #include "notes/notes_check.h"
+#include "notes/notes_editor.h"
+#include "testing/scripted_console.h"
 #include "platform/file.h"
 #include "store/journal.h"
 #include "testing/store_dir.h"
@@ -255,6 +257,25 @@ TEST_F(NoteStoreTest, KillAtEveryWriteOfASaveLeavesTheOldNoteOrTheNew) {
       std::filesystem::remove_all(run);
     }
   }
+}
+
+// A 2,000-line note is stored, loaded into the editor, edited there and stored again whole.
+TEST_F(NoteStoreTest, TwoThousandLineNoteLoadsEditsAndSavesWhole) {
+  const std::vector<NoteLine> note = long_note(2000, 70);
+  save(1, note);
+  ASSERT_EQ(load(1), note);
+  ScriptedConsole con;
+  NotesEditor editor;
+  editor.load(load(1));
+  con.keys("CTRL-END END \" the end\" F1");
+  ASSERT_TRUE(editor.notes_edit_loop());
+  std::vector<NoteLine> edited = editor.store();
+  save(1, edited);
+  const std::vector<NoteLine> back = load(1);
+  ASSERT_EQ(back.size(), 2000u);
+  EXPECT_EQ(back.back().text, note.back().text + " the end");
+  EXPECT_TRUE(std::equal(note.begin(), note.end() - 1, back.begin()));
+  EXPECT_TRUE(check().sound());
 }
 
 TEST_F(NoteStoreTest, FileOfAllRecordsRefusesANewChainAndKeepsTheOld) {

@@ -19,6 +19,7 @@
 #include "print/page_image.h"
 #include "print/print_destination.h"
 #include "store/name_dictionary.h"
+#include "store/record_file.h"
 #include "values/date.h"
 
 namespace {
@@ -69,7 +70,23 @@ IndividualBuffer g_person;  // the individual the notes menu works on
 
 void edit_notes_entry() { notes_for_individual(&g_person, true); }
 
+// With separate note files the person's notes are the file named by the ID number.
+void delete_note_file() {
+  const std::string name = note_file_name(g_person.record.id_number());
+  std::vector<NoteLine> lines;
+  if (name.empty() || !note_file_read(name, &lines)) return;
+  if (lines.empty()) {
+    msg_wait("There are no notes to delete.");
+    return;
+  }
+  if (are_you_sure()) (void)uunlink(name);
+}
+
 void delete_notes_entry() {
+  if (separate_files()) {
+    delete_note_file();
+    return;
+  }
   if (g_person.record.notes_record() == kNoRecord) {
     msg_wait("There are no notes to delete.");
     return;
