@@ -14,9 +14,10 @@
 #include "maintain/record_screens.h"
 #include "notes/notes_check.h"
 #include "notes/notes_editor.h"
-#include "testing/scripted_console.h"
 #include "platform/file.h"
+#include "store/data_set.h"
 #include "store/journal.h"
+#include "testing/scripted_console.h"
 #include "testing/store_dir.h"
 
 namespace {
@@ -396,6 +397,24 @@ TEST_F(NoteStoreTest, NoteFileIsReplacedWholeOrNotAtAll) {
     EXPECT_EQ(contents("b7"), "New\r\n");
     EXPECT_FALSE(std::filesystem::exists(dir_ + ".qln-note.tmp"));
   }
+}
+
+TEST_F(NoteStoreTest, ReadOnlyDataSetTakesNoNoteChanges) {
+  save(1, lines_of({{true, "Kept."}}));
+  ASSERT_TRUE(note_file_write("A1", lines_of({{true, "Kept too."}})));
+  const std::string notes = contents("notes2.dat");
+  data_set_set_read_only(true);
+  g_messages.clear();
+  IndividualBuffer p = person(1);
+  EXPECT_FALSE(notes_save(&p, lines_of({{true, "Changed."}}), true));
+  EXPECT_FALSE(note_file_write("A1", lines_of({{true, "Changed."}})));
+  data_set_set_read_only(false);
+  data_close_all();
+  EXPECT_EQ(contents("notes2.dat"), notes);
+  EXPECT_EQ(contents("A1"), "Kept too.\r\n");
+  EXPECT_EQ(person(1).record.notes_record(), p.record.notes_record());
+  ASSERT_FALSE(g_messages.empty());
+  EXPECT_EQ(g_messages.back(), kReadOnlyText);
 }
 
 TEST_F(NoteStoreTest, SeparateFilesModeLoadsByIdNumber) {
