@@ -9,6 +9,8 @@
 #include "console/menu.h"
 #include "exchange/tavrin_listing.h"
 #include "frame/music_player.h"
+#include "frame/statistics.h"
+#include "fun/ahnentafel_ids.h"
 #include "fun/birth_date_graph.h"
 #include "fun/count_descendants.h"
 #include "fun/date_calculator.h"
@@ -183,7 +185,7 @@ constexpr MenuEntry kFactsFunMenu[] = {
     {.title = "Name Frequency", .handler = &name_frequency},
     {.title = "Birth Date Graph", .handler = &birth_date_graph},
     {.title = "Date Calculator", .handler = &date_calculator},
-    {.title = "Ahnentafel ID Numbers", .handler = &feature_not_available},
+    {.title = "Ahnentafel ID Numbers", .handler = &ahnentafel_ids},
     {.title = "Genealogy Songs", .handler = &songs_menu},
     {.title = "Return to Main Menu"},
     {.title = nullptr},
@@ -194,7 +196,7 @@ constexpr MenuEntry kSystemUtilitiesMenu[] = {
     {.title = "Add/Change Patron Name and Address", .handler = &edit_patron},
     {.title = "Add/Change Printed Reports Title", .handler = &edit_start_numbers},
     {.title = "Temporarily Change Configuration", .handler = &feature_not_available},
-    {.title = "Statistics", .handler = &feature_not_available},
+    {.title = "Statistics", .handler = &statistics},
     {.title = "Return to Main Menu"},
     {.title = nullptr},
 };
