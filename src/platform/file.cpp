@@ -681,6 +681,13 @@ std::string file_canonical(const std::string& path) {
   return (dir == "/" ? dir : dir + "/") + base_of(path);
 }
 
+bool file_same(const std::string& a, const std::string& b) {
+  struct stat sa;
+  struct stat sb;
+  if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 bool file_is_special(const std::string& path) {
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) return false;

@@ -135,6 +135,14 @@ void data_set_close() {
 
 bool data_set_owns_path(const std::string& path, std::string_view data_dir) {
   if (file_is_special(path)) return true;
+  // The files themselves, under any name (a hard link).
+  for (std::string_view name : kDataSetFiles) {
+    HostFile f;
+    if (file_open(file_path(name, data_dir), FileAccess::kRead, &f) != 0) continue;
+    const std::string found = f.path;
+    (void)file_close(f);
+    if (file_same(path, found)) return true;
+  }
   const std::string real = file_canonical(path);
   FileName here = file_path("", data_dir);
   const std::string dir = file_canonical(here.path.empty() ? "." : here.path);
