@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <unordered_map>
@@ -204,7 +205,18 @@ bool retry_device_error(int err, bool write, FileDevice device, const std::strin
   error.err = err;
   error.write = write;
   error.disk = device == FileDevice::kDisk;
-  error.where = error.disk ? dir_of(path) : path;
+  if (error.disk) {
+    // A relative path (an empty data path) names the directory it stands for, not ".".
+    error.where = dir_of(path);
+    if (error.where.empty() || error.where[0] != '/') {
+      if (char* real = ::realpath(error.where.c_str(), nullptr)) {
+        error.where = real;
+        std::free(real);
+      }
+    }
+  } else {
+    error.where = path;
+  }
   return device_error_report(error) == DeviceAnswer::kRetry;
 }
 
@@ -736,6 +748,7 @@ DirLock file_lock_directory(std::string_view dir) {
   std::string real = lock_dir_of(dir, &lock_path);
   if (real.empty()) return DirLock::kUnavailable;
   if (g_lock.fd >= 0 && g_lock.dir == real) return DirLock::kLocked;
+  if (fault_for(lock_path, FileOp::kOpen) != 0) return DirLock::kUnavailable;
   int fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0) fd = ::open(lock_path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return DirLock::kUnavailable;
@@ -760,7 +773,13 @@ std::string file_lock_busy_text(std::string_view dir) {
   std::string lock_path;
   std::string shown = lock_dir_of(dir, &lock_path);
   if (shown.empty()) shown = dir.empty() ? "." : std::string(dir);
-  return "The data in " + shown + " is in use by another QLN. Only one may use it at a time.";
+  // One line of the message line, with room for its "Press <Return>".
+  std::string head = "Another QLN is using the data in ";
+  constexpr std::size_t kRoom = 79 - 15;
+  if (head.size() + shown.size() + 1 > kRoom) {
+    shown = "..." + shown.substr(shown.size() - (kRoom - head.size() - 4));
+  }
+  return head + shown + ".";
 }
 
 void file_fault_inject(std::string_view name, FileOp op, int nth, int err) {
