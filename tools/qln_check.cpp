@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "notes/notes_check.h"
 #include "store/data_check.h"
 
 int main(int argc, char** argv) {
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
+    data_check_add_part(&notes_check_part);
     const DataCheckReport report = data_check(argv[1]);
     for (const std::string& line : report.problems) std::printf("%s\n", line.c_str());
     for (const std::string& line : report.notes) std::printf("note: %s\n", line.c_str());

@@ -81,9 +81,12 @@ constexpr void put_key_map(Image& im) {
   ext(scan::kF1 + 7, KEY_F8);
 }
 
-constexpr Image make_defaults() {
+// The delivered settings; with_marker puts the marker in front. Only the live block is made
+// with it, so the marker occurs once in the program file and an installer that patches the
+// first match patches the block the program uses.
+constexpr Image make_defaults(bool with_marker) {
   Image im{};
-  put_text(im, cfg::kMarker, "<<cFg>>");
+  if (with_marker) put_text(im, cfg::kMarker, "<<cFg>>");
   put_text(im, cfg::kComputerName, "IBM PC, XT, AT, PS/2 or fully compatible");
   put_key_map(im);
   put_text(im, cfg::kKeyNameF1, "F1");
@@ -143,22 +146,51 @@ constexpr Image make_defaults() {
   return im;
 }
 
-constexpr Image kDefaults = make_defaults();
+// The delivered settings without the marker.
+constexpr Image kUnmarkedDefaults = make_defaults(false);
 
 }  // namespace
 
 // The delivered block, in its own section so that it can be found and patched in the binary.
-__attribute__((section(".qln_config"), used)) constinit Image g_config_image = make_defaults();
+__attribute__((section(".qln_config"), used)) constinit Image g_config_image = make_defaults(true);
+
+namespace {
+
+// The marker as the live block carries it, taken from the block at run time (before anything
+// can replace the block), so that no other copy of it is compiled into the program.
+const std::array<std::uint8_t, cfg::kMarker.size>& marker() {
+  static const std::array<std::uint8_t, cfg::kMarker.size> bytes = [] {
+    std::array<std::uint8_t, cfg::kMarker.size> m{};
+    const volatile std::uint8_t* live = g_config_image.data();
+    for (std::size_t i = 0; i < m.size(); ++i) m[i] = live[cfg::kMarker.offset + i];
+    return m;
+  }();
+  return bytes;
+}
+
+const Image& defaults() {
+  static const Image image = [] {
+    Image im = kUnmarkedDefaults;
+    std::copy(marker().begin(), marker().end(), im.begin() + cfg::kMarker.offset);
+    return im;
+  }();
+  return image;
+}
+
+// Taken at start-up, while the live block is as delivered.
+[[maybe_unused]] const bool kMarkerTaken = !marker().empty();
+
+}  // namespace
 
 ConfigBlock& config() {
   static ConfigBlock block(&g_config_image);
   return block;
 }
 
-const ConfigBlock::Image& config_defaults() { return kDefaults; }
+const ConfigBlock::Image& config_defaults() { return defaults(); }
 
 void config_reset() {
-  g_config_image = kDefaults;
+  g_config_image = defaults();
   line_chars = LineChars{252, 246, '|'};
   print_mask = 127;
 }
@@ -170,7 +202,7 @@ bool config_load_file(const std::string& path) {
   in.read(reinterpret_cast<char*>(im.data()), static_cast<std::streamsize>(im.size()));
   if (in.gcount() != static_cast<std::streamsize>(im.size())) return false;
   for (int i = 0; i < 8; ++i) {
-    if (im[static_cast<std::size_t>(i)] != kDefaults[static_cast<std::size_t>(i)]) return false;
+    if (im[static_cast<std::size_t>(i)] != marker()[static_cast<std::size_t>(i)]) return false;
   }
   g_config_image = im;
   return true;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -17,6 +19,7 @@
 #include "maintain/family_walk.h"
 #include "maintain/identify_family.h"
 #include "maintain/record_screens.h"
+#include "notes/note_store.h"
 #include "print/page_control.h"
 #include "print/page_image.h"
 #include "print/print_destination.h"
@@ -814,7 +817,15 @@ bool fgr_gather(RecordNumber mrin, int forms_type, FgrFamily* family) {
 // ---- Notes ----
 
 FgrNoteSource fgr_stored_notes() {
-  return [](const IndividualBuffer&) { return std::vector<FgrNoteLine>{}; };
+  return [](const IndividualBuffer& person) {
+    std::vector<FgrNoteLine> out;
+    std::vector<NoteLine> lines;
+    // A person whose ID cannot name a note file simply has no notes here.
+    if (!notes_load(person.record, &lines, true)) return out;
+    out.reserve(lines.size());
+    for (NoteLine& line : lines) out.push_back({std::move(line.text), line.paragraph});
+    return out;
+  };
 }
 
 std::vector<std::string> fgr_selected_note_lines(const std::vector<FgrNoteLine>& notes) {
@@ -887,8 +898,18 @@ int fgr_total_pages(const FgrFamily& f, int forms_type, const FgrNotesChoice& no
 
 // ---- Printing ----
 
-bool fgr_print(const FgrFamily& f, int forms_type, const FgrNotesChoice& notes) {
+bool fgr_print(const FgrFamily& f, int forms_type, const FgrNotesChoice& asked) {
   if (forms_type == kFormsStop) return false;
+  // Each member's notes are read once for the count and the pages.
+  FgrNotesChoice notes = asked;
+  if (notes.print && notes.source) {
+    auto cache = std::make_shared<std::map<RecordNumber, std::vector<FgrNoteLine>>>();
+    notes.source = [cache, source = asked.source](const IndividualBuffer& p) {
+      auto [at, added] = cache->try_emplace(p.number);
+      if (added) at->second = source(p);
+      return at->second;
+    };
+  }
   const bool legal = forms_legal(forms_type);
   const bool ordinances =
       forms_with_ordinances(forms_type) && config().flag(cfg::kShowOrdinanceFields);

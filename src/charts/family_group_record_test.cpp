@@ -10,6 +10,7 @@
 
 #include "base/format.h"
 #include "charts/forms_type.h"
+#include "notes/note_store.h"
 #include "print/page_control.h"
 #include "store/name_dictionary.h"
 #include "store/patron_file.h"
@@ -237,12 +238,15 @@ TEST_F(FamilyGroupRecordTest, DocumentationPagesPrintTheNotesUnderlinedHeadings)
   FgrNotesChoice notes;
   notes.print = true;
   notes.children_other_marriages = true;
-  const RecordNumber henry = 6;
-  notes.source = [&](const IndividualBuffer& p) {
-    if (p.number == henry)
-      return notes_of({{"Died young.", true}, {"Buried with his", true}, {"grandfather.", false}});
-    return std::vector<FgrNoteLine>{};
-  };
+  // Henry's notes as the notes storage keeps them.
+  IndividualBuffer henry;
+  ASSERT_TRUE(indiv_read(henry, 6));
+  const std::vector<NoteLine> lines = {{.paragraph = true, .text = "Died young."},
+                                       {.paragraph = true, .text = "Buried with his"},
+                                       {.paragraph = false, .text = "grandfather."}};
+  ASSERT_TRUE(notes_save(&henry, lines, true));
+  data_close_all();
+  notes.source = fgr_stored_notes();
   const std::string printed = print(ashby_, kFormsLetterOrdinances, notes);
   test_expect_golden(printed, "src/charts/testdata/fgr_documentation.prn");
 
@@ -274,6 +278,25 @@ TEST_F(FamilyGroupRecordTest, DocumentationPagesPrintTheNotesUnderlinedHeadings)
   const std::string on = config().printer_string(PrinterSlot::kUnderlineOn);
   const std::string off = config().printer_string(PrinterSlot::kUnderlineOff);
   EXPECT_NE(printed.find(on + "CHILD  2 - Henry Ashby-6" + off + "\r\n"), std::string::npos);
+}
+
+TEST_F(FamilyGroupRecordTest, SeparateNoteFilesAreNamedByUsableIdNumbers) {
+  // Separate note files: Sarah's ID names one; Anna's ID names a data file and is passed over,
+  // so she has no notes; nobody else has an ID.
+  config().set_flag(cfg::kSeparateNoteFiles, true);
+  config().set_flag(cfg::kPrintAllNotes, true);
+  fixture_change(4, [](IndividualRecord& r) { r.set_id_number("S1824"); });
+  fixture_change(5, [](IndividualRecord& r) { r.set_id_number("indiv2.dat"); });
+  ASSERT_TRUE(note_file_write("S1824", std::vector<NoteLine>{{true, "Kept the inn."}}));
+  data_close_all();
+  FgrFamily f;
+  ASSERT_TRUE(fgr_gather(ashby_, kFormsLetter, &f));
+  const FgrNoteSource stored = fgr_stored_notes();
+  ASSERT_EQ(stored(f.wife.person).size(), 1u);
+  EXPECT_EQ(stored(f.wife.person)[0].text, "Kept the inn.");
+  EXPECT_TRUE(stored(f.children[0].person).empty());
+  EXPECT_TRUE(fgr_family_has_notes(f, stored));
+  EXPECT_TRUE(std::filesystem::exists(dir_ + "indiv2.dat"));
 }
 
 TEST_F(FamilyGroupRecordTest, TextFilesHoldTheHeadingsWithoutPrinterStrings) {

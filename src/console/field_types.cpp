@@ -189,9 +189,11 @@ KeyCode path_edit(void* value, int width) {
   char* text = static_cast<char*>(value);
   const KeyCode key = edit_line(text, width - 1);
   const std::size_t length = std::strlen(text);
-  // A path that already ends in a separator (the host's '/' counts) or a drive colon is kept.
+  // A path that already ends in a separator or a drive colon is kept; any other gets the
+  // host's '/', or '\\' when it is written the DOS way (a drive or backslashes).
   if (length > 0 && std::strchr("\\/:", text[length - 1]) == nullptr) {
-    text[length] = '\\';
+    const bool dos = std::strpbrk(text, "\\:") != nullptr;
+    text[length] = dos ? '\\' : '/';
     text[length + 1] = '\0';
   }
   scr_goto(row, col);

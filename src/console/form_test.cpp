@@ -441,12 +441,12 @@ TEST_F(FormTest, PathsGetASeparatorUnlessTheyEndInOne) {
     std::string stored;
   };
   const Case cases[] = {
-      {"\"data\" ENTER", "data\\"},
-      {"\"data\\\\\" ENTER", "data\\"},
-      {"\"a:\" ENTER", "a:"},
-      {"\"/home/\" ENTER", "/home/"},
-      {"F10 ENTER", ""},
-      {"\"123456789\" ENTER", "12345678\\"},
+      {"\"data\" ENTER", "data/"},  // a host path gets the host's separator
+      {"\"/tmp/out\" ENTER", "/tmp/out/"},  {"\"data\\\\\" ENTER", "data\\"},
+      {"\"b:data\" ENTER", "b:data\\"},  // one written the DOS way gets a backslash
+      {"\"a\\\\b\" ENTER", "a\\b\\"},       {"\"a:\" ENTER", "a:"},
+      {"\"/home/\" ENTER", "/home/"},       {"F10 ENTER", ""},
+      {"\"123456789\" ENTER", "12345678/"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);

@@ -39,7 +39,9 @@ class LineEditor {
   KeyCode run();
 
  private:
-  void normalise();
+  // Control bytes become spaces, as does everything after the end; true when a byte that
+  // showed on the screen changed.
+  bool normalise();
   int text_end() const;  // just after the last non-blank before the limit
   int word_right(int from) const;
   int word_left(int from) const;
@@ -60,12 +62,15 @@ class LineEditor {
   std::string saved_;
 };
 
-void LineEditor::normalise() {
+bool LineEditor::normalise() {
   bool ended = false;
+  bool shown_changed = false;
   for (int i = 0; i < width_; ++i) {
     if (buf_[i] == '\0') ended = true;
+    if (!ended && static_cast<unsigned char>(buf_[i]) < 32) shown_changed = true;
     if (ended || static_cast<unsigned char>(buf_[i]) < 32) buf_[i] = ' ';
   }
+  return shown_changed;
 }
 
 int LineEditor::text_end() const {
@@ -162,7 +167,8 @@ void LineEditor::lookup_name(bool* done) {
 }
 
 KeyCode LineEditor::run() {
-  normalise();
+  // The screen shows what the field holds, and so what a save writes.
+  if (normalise()) redraw_from(0);
   saved_.assign(buf_, static_cast<std::size_t>(width_));
   insert_mode = false;
   if (g_record_mode != kRecordScreenNone) {
@@ -247,7 +253,7 @@ KeyCode LineEditor::run() {
                                                                                : source.marriage;
       if (record != nullptr) {
         entry->copy(buf_, limit_, record + entry->offset);
-        normalise();
+        (void)normalise();
         redraw_from(0);
       }
       finish();

@@ -52,13 +52,39 @@ int heading_block(int r, int span, const char* title, const char* subtitle) {
 
 bool no_return() { return config().menu_no_return(); }
 
+// Rows a menu leaves as they are (ScopedMenuKeepRows); from > to: none.
+int g_keep_from = 1;
+int g_keep_to = 0;
+
+void clear_menu_screen() {
+  if (g_keep_from > g_keep_to) {
+    scr_clear();
+    return;
+  }
+  // Row 24 is left alone: clearing its last cell would scroll the screen.
+  for (int r = 0; r < kScreenRows - 1; ++r) {
+    if (r < g_keep_from || r > g_keep_to) scr_clear_line(r);
+  }
+}
+
 }  // namespace
+
+ScopedMenuKeepRows::ScopedMenuKeepRows(int keep_from, int keep_to)
+    : saved_from_(g_keep_from), saved_to_(g_keep_to) {
+  g_keep_from = keep_from;
+  g_keep_to = keep_to;
+}
+
+ScopedMenuKeepRows::~ScopedMenuKeepRows() {
+  g_keep_from = saved_from_;
+  g_keep_to = saved_to_;
+}
 
 int menu_run(const MenuEntry* table, const char* title, const char* subtitle, int topic) {
   for (;;) {
     help_topic = topic;
     attr_normal();
-    scr_clear();
+    clear_menu_screen();
     int n = 0;
     std::size_t w = 0;
     for (const MenuEntry* e = table; e->title != nullptr; ++e) {

@@ -20,6 +20,18 @@ struct MenuEntry {
 // (1-based; the last entry, chosen with 0, returns the number of entries). Title and subtitle
 // may be null.
 int menu_run(const MenuEntry* table, const char* title, const char* subtitle, int topic);
+// While it lives, menu_run clears only the rows outside keep_from..keep_to instead of the whole
+// screen, so a header the caller drew there stays visible (the menu must fit above it).
+class ScopedMenuKeepRows {
+ public:
+  ScopedMenuKeepRows(int keep_from, int keep_to);
+  ~ScopedMenuKeepRows();
+  ScopedMenuKeepRows(const ScopedMenuKeepRows&) = delete;
+  ScopedMenuKeepRows& operator=(const ScopedMenuKeepRows&) = delete;
+
+ private:
+  int saved_from_, saved_to_;
+};
 // Called after every menu handler returns, before the menu is drawn again (the printing code
 // ends an open print job there).
 void menu_set_after_handler(void (*hook)());

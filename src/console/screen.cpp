@@ -440,7 +440,7 @@ void scr_clear_line(int row) {
 void scr_beep() {
   switch (g.mode) {
     case kModeDirect:
-      spk_tone(1300, 10);
+      if (host_present()) host().error_tone(1300, 1);  // a tenth of a second: one tick
       break;
     case kModeBios:
       if (host_present()) host().beep();

@@ -7,7 +7,9 @@
 #include "charts/family_group_record.h"
 #include "charts/pedigree_chart.h"
 #include "console/menu.h"
+#include "exchange/tavrin_listing.h"
 #include "frame/music_player.h"
+#include "frame/statistics.h"
 #include "fun/birth_date_graph.h"
 #include "fun/count_descendants.h"
 #include "fun/date_calculator.h"
@@ -23,6 +25,7 @@
 #include "maintain/delete_records.h"
 #include "maintain/family_structure.h"
 #include "maintain/record_screens.h"
+#include "notes/notes_menu.h"
 #include "pedigree/pedigree_browser.h"
 #include "print/print_destination.h"
 #include "store/create_data_screen.h"
@@ -156,7 +159,7 @@ constexpr MenuEntry kFormsReportsMenu[] = {
     {.title = "Summaries", .handler = &summaries_menu},
     {.title = "User-Defined", .handler = &user_defined_menu},
     {.title = "Range Print", .handler = &range_print_menu},
-    {.title = "TAVRIN", .handler = &feature_not_available},
+    {.title = "TAVRIN", .handler = &tavrin_print_menu},
     {.title = "ORV Reports", .handler = &ordinance_reports_menu},
     {.title = "Return to Main Menu"},
     {.title = nullptr},
@@ -192,7 +195,7 @@ constexpr MenuEntry kSystemUtilitiesMenu[] = {
     {.title = "Add/Change Patron Name and Address", .handler = &edit_patron},
     {.title = "Add/Change Printed Reports Title", .handler = &edit_start_numbers},
     {.title = "Temporarily Change Configuration", .handler = &feature_not_available},
-    {.title = "Statistics", .handler = &feature_not_available},
+    {.title = "Statistics", .handler = &statistics},
     {.title = "Return to Main Menu"},
     {.title = nullptr},
 };
@@ -208,7 +211,7 @@ constexpr MenuEntry kMainMenu[] = {
     {.title = "Modify Data", .handler = &modify_data_menu},
     {.title = "Delete Data", .handler = &delete_data_menu},
     {.title = "Pedigree Search", .handler = &pedigree_browser},
-    {.title = "Notes", .handler = &feature_not_available},
+    {.title = "Notes", .handler = &notes_menu},
     {.title = "Print Forms and Reports", .handler = &forms_reports_menu},
     {.title = "Facts and Fun", .handler = &facts_fun_menu},
     {.title = "System Utilities", .handler = &system_utilities_menu},

@@ -16,6 +16,10 @@
 #include "console/screen.h"
 #include "console/store_console.h"
 #include "frame/menu_tree.h"
+#include "frame/statistics.h"
+#include "maintain/info_displays.h"
+#include "maintain/record_screens.h"
+#include "notes/notes_menu.h"
 #include "platform/device_error.h"
 #include "platform/file.h"
 #include "platform/headless_host.h"
@@ -145,6 +149,7 @@ int qln_run(const std::vector<std::string>& args, Host& h) {
   msg_set(22, attr_bold);
   scr_open();
   kbd_set_help_hook(&help_show);
+  kbd_set_shell_hook(&command_shell);
   forms_register_builtin_types();
   name_register_field_types();
   field_format_register_types();
@@ -155,6 +160,8 @@ int qln_run(const std::vector<std::string>& args, Host& h) {
   store_console_install();
   pr_startup();
   menu_set_after_handler(&pr_end_job);
+  record_screens_set_notes_hook(&notes_after_saving);
+  info_set_note_reader(&notes_read_lines);
   crit_install();
   bool reached_menu = false;
   try {

@@ -69,14 +69,7 @@ TEST_F(CountDescendants, FullWorkStackKeepsWhatWasCounted) {
   // 35 generations of 30 children, the oldest of each carrying the line on: the siblings
   // waiting on the stack fill its 999 entries.
   ScriptedConsole con;
-  RecordNumber parent = build_person('M');
-  const RecordNumber root = parent;
-  for (int g = 0; g < 35; ++g) {
-    std::vector<RecordNumber> kids;
-    for (int k = 0; k < 30; ++k) kids.push_back(build_person(k == 0 ? 'M' : 'F'));
-    build_family_of(parent, kNoRecord, kids);
-    parent = kids[0];
-  }
+  const RecordNumber root = build_crowded_line(35, 30);
   con.keys("ENTER");
   const DescendantCount c = descendant_count(root, 99);
   EXPECT_TRUE(c.out_of_room);

@@ -104,11 +104,11 @@ bool show_marriages(const Pair& pair) {
 }
 
 // The generation of each entry of a list (the number of zeros before it).
-std::vector<std::uint8_t> generations_of(std::span<const RecordNumber> list) {
-  std::vector<std::uint8_t> out(list.size());
+std::vector<int> generations_of(std::span<const RecordNumber> list) {
+  std::vector<int> out(list.size());
   int g = 0;
   for (std::size_t k = 0; k < list.size(); ++k) {
-    out[k] = static_cast<std::uint8_t>(std::min(g, 255));
+    out[k] = g;
     if (list[k] == kNoRecord) ++g;
   }
   return out;
@@ -126,7 +126,7 @@ bool show_blood_relationships(const Pair& pair, std::span<const RecordNumber> fi
     if (second[k] != kNoRecord) index.emplace_back(second[k], static_cast<std::uint16_t>(k));
   }
   std::sort(index.begin(), index.end());
-  const std::vector<std::uint8_t> j_of = generations_of(second);
+  const std::vector<int> j_of = generations_of(second);
   const char sex = pair.first.record.sex();
   int i = 0;
   for (RecordNumber a : first) {

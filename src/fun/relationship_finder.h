@@ -27,7 +27,7 @@ inline constexpr std::size_t kAncestorListSize = 10000;
 // The data files are closed on return.
 void find_relationship();
 
-// Builds the AncestorList of `individual` into `list` (REQUIRES: at least 3 entries); returns
+// Builds the AncestorList of `individual` into `list` (REQUIRES: 3 to 65,535 entries); returns
 // the number of entries written, the closing zeros included (a list that fills `list` ends
 // with its last ancestor). A person that cannot be read adds
 // no parents (the record layer has said why).

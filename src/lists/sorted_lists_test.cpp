@@ -230,11 +230,15 @@ TEST_F(SortedListsTest, PlaceListReachesTheLastOfManyPeople) {
   IndividualBuffer p;
   p.record.set_surname(name_add("Page"));
   p.record.set_sex('M');
+  // Written in one go: one change, one journal sync.
+  std::vector<std::uint8_t> file(kPeople * indiv_layout::kSize);
   for (std::uint32_t n = 1; n <= kPeople; ++n) {
-    p.number = static_cast<RecordNumber>(n);
     if (n == kPeople) p.record.set_burial(event(1900, {"York"}));
-    ASSERT_TRUE(indiv_write(p, p.number));
+    std::copy(p.record.bytes().begin(), p.record.bytes().end(),
+              file.begin() + static_cast<std::ptrdiff_t>((n - 1) * indiv_layout::kSize));
   }
+  ASSERT_TRUE(indiv_open(false));
+  ASSERT_TRUE(ubwrite_many(data_files.indiv, file, 1));
   const std::vector<std::string> rows = print(&sorted_list_place);
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[1], "York");

@@ -7,6 +7,7 @@
 
 #include "base/config_block.h"
 #include "console/field_format.h"
+#include "notes/note_store.h"
 #include "print/page_control.h"
 #include "store/name_dictionary.h"
 #include "store/name_dictionary_screen.h"
@@ -40,11 +41,6 @@ class SummariesTest : public FamilyPrintTest {
 
 constexpr RecordNumber kThomas = 3;
 constexpr RecordNumber kHenry = 6;
-
-std::vector<FgrNoteLine> henry_notes(const IndividualBuffer& p) {
-  if (p.number != kHenry) return {};
-  return {{"Died young.", true}, {"Buried with his", true}, {"grandfather.", false}};
-}
 
 TEST_F(SummariesTest, IndividualSummaryWithMarriagesMatchesGoldenAndDataFiles) {
   const std::string printed = print([] { return print_individual_summary(kThomas); });
@@ -95,7 +91,14 @@ TEST_F(SummariesTest, IndividualSummaryPageShapes) {
   for (std::size_t r = 15; r < rows.size(); ++r) EXPECT_EQ(rows[r], "") << r;
 
   // With notes but no marriages: the notes heading block from line 17.
-  rows = test_printed_rows(print([] { return print_individual_summary(kHenry, &henry_notes); }), 0);
+  IndividualBuffer henry;
+  ASSERT_TRUE(indiv_read(henry, kHenry));
+  const std::vector<NoteLine> lines = {{.paragraph = true, .text = "Died young."},
+                                       {.paragraph = true, .text = "Buried with his"},
+                                       {.paragraph = false, .text = "grandfather."}};
+  ASSERT_TRUE(notes_save(&henry, lines, true));
+  data_close_all();
+  rows = test_printed_rows(print([] { return print_individual_summary(kHenry); }), 0);
   ASSERT_EQ(rows.size(), 66u);
   EXPECT_EQ(test_cells(rows, 17, 0, 80).find("NOTES FOR HENRY ASHBY"), 29u);
   EXPECT_EQ(rows[19].substr(0, 10), "2 JAN 2026");

@@ -7,6 +7,7 @@
 #include "maintain/identify_family.h"
 #include "maintain/record_screens.h"
 #include "notes/note_store.h"
+#include "store/journal.h"
 #include "store/records.h"
 
 namespace {
@@ -53,12 +54,15 @@ void delete_individual() {
   const RecordNumber notes = individual_work.number == current_rin
                                  ? individual_work.record.notes_record()
                                  : RecordNumber{kNoRecord};
-  LinkChanges changes;
-  if (individual_delete(changes, current_rin) == LinkResult::kDone && changes.commit()) {
-    current_rin = kNoRecord;
-    data_close_all();
-    // The chain goes back once nobody names it. A separate note file is left alone.
-    if (notes != kNoRecord) (void)notes_delete(notes);
+  {
+    // One change: the person's records and links, then his note chain, which goes back once
+    // nobody names it (a separate note file is left alone).
+    DataChange change;
+    LinkChanges changes;
+    if (individual_delete(changes, current_rin) == LinkResult::kDone && changes.commit() &&
+        (notes == kNoRecord || notes_delete(notes) != kNoRecord) && change.commit()) {
+      current_rin = kNoRecord;
+    }
   }
   data_close_all();
 }

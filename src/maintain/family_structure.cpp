@@ -126,7 +126,7 @@ RecordNumber identify_new_parent(Spouse role) {
   const MenuEntry menu[] = {
       {.title = husband ? "Husband not yet in file, add him" : "Wife not yet in file, add her"},
       {.title = husband ? "Husband in file--Know RIN" : "Wife in file--Know RIN"},
-      {.title = husband ? "Husband in file--Do not know RIN" : "Wife in file--Do not know RIN"},
+      {.title = husband ? "Husband in file--Do not Know RIN" : "Wife in file--Do not Know RIN"},
       {.title = kReturnText},
       {.title = nullptr},
   };

@@ -204,7 +204,11 @@ void info_set_note_reader(NoteLinesReader reader) { g_note_reader = reader; }
 
 NotePreview note_preview(const IndividualBuffer& person) {
   NotePreview preview;
-  if (g_note_reader == nullptr || person.record.notes_record() == 0) return preview;
+  // Separate note files are found by the ID number, not by notes_record.
+  if (g_note_reader == nullptr ||
+      (person.record.notes_record() == 0 && !config().flag(cfg::kSeparateNoteFiles))) {
+    return preview;
+  }
   // Each line read takes at least one display line: one more than the display holds tells
   // whether the notes go on.
   std::vector<NoteLine> lines;

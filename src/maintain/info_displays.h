@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "maintain/pedigree_view.h"
+#include "notes/note_store.h"
 
 // ---- The screens ----
 
@@ -48,13 +49,6 @@ inline constexpr int kNotePreviewLines = 6;
 struct NotePreview {
   std::array<std::string, kNotePreviewLines> lines{};
   bool more = false;
-};
-
-// One line of a note: its text (an empty text ends the note) and whether one or more blank lines
-// stood before it.
-struct NoteLine {
-  bool paragraph = false;
-  std::string text;
 };
 
 // Reads up to `max_lines` lines of the notes of `person` into `lines`, in order, stopping after

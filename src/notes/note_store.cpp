@@ -7,6 +7,7 @@
 #include "base/bytes.h"
 #include "base/config_block.h"
 #include "platform/file.h"
+#include "store/journal.h"
 #include "store/record_file.h"
 
 namespace {
@@ -200,46 +201,66 @@ NoteRecordBytes chain_record(const std::vector<std::uint8_t>& packed, std::size_
   return bytes;
 }
 
-// After a failed write: the records appended so far go on the free chain in front of the free
-// chain as it was, whose head record 1 names again. Best effort: a second failure leaves them
-// unused, which loses space but no note.
-void give_back(const NewChain& chain, std::size_t appended_written) {
-  RecordNumber head = chain.old_head;
-  if (appended_written > 0) {
-    NoteRecordBytes last{};
-    put_u16le(last, note_layout::kNext, head);
-    if (write_record(chain.appended[appended_written - 1], last)) head = chain.appended[0];
-  }
-  (void)write_free_head(head);
-}
-
+// Writes the new chain. The appended records come first and the free chain's head changes
+// before the last record taken from it gets its new link, so at every point the free chain is
+// whole; the change around the save puts every byte back after a failure.
 bool write_chain(const std::vector<std::uint8_t>& packed, const NewChain& chain) {
   std::vector<RecordNumber> order = chain.taken;
   order.insert(order.end(), chain.appended.begin(), chain.appended.end());
-  auto link_after = [&](std::size_t i) { return i + 1 < order.size() ? order[i + 1] : kNoRecord; };
+  auto write_at = [&](std::size_t i) {
+    const RecordNumber next = i + 1 < order.size() ? order[i + 1] : kNoRecord;
+    return write_record(order[i], chain_record(packed, i, next));
+  };
   const std::size_t m = chain.taken.size();
-  // The appended records first: until record 1 changes, the free chain is as it was.
-  for (std::size_t j = 0; j < chain.appended.size(); ++j) {
-    const std::size_t i = m + j;
-    if (!write_record(order[i], chain_record(packed, i, link_after(i)))) {
-      if (j > 0) give_back(chain, j);
-      return false;
-    }
+  for (std::size_t i = m; i < order.size(); ++i) {
+    if (!write_at(i)) return false;
   }
   if (m == 0) return true;
   // Records taken from the free chain but its last keep the free chain's own links.
   for (std::size_t i = 0; i + 1 < m; ++i) {
-    if (!write_record(order[i], chain_record(packed, i, link_after(i)))) {
-      give_back(chain, chain.appended.size());
-      return false;
-    }
+    if (!write_at(i)) return false;
   }
-  if (!write_free_head(chain.rest) ||
-      !write_record(order[m - 1], chain_record(packed, m - 1, link_after(m - 1)))) {
-    give_back(chain, chain.appended.size());
-    return false;
-  }
-  return true;
+  return write_free_head(chain.rest) && write_at(m - 1);
+}
+
+// A chain read whole: its records in order and the bytes of its last one.
+struct OldChain {
+  std::vector<RecordNumber> records;
+  NoteRecordBytes last{};
+};
+
+bool read_old_chain(RecordNumber first, OldChain* old) {
+  if (first == kNoRecord) return true;
+  return walk_chain(first, &old->records) && read_record(old->records.back(), old->last);
+}
+
+// Links the chain in front of the free chain whose head is `head`.
+bool free_chain(const OldChain& old, RecordNumber head) {
+  NoteRecordBytes last = old.last;
+  put_u16le(last, note_layout::kNext, head);
+  return write_record(old.records.back(), last) && write_free_head(old.records.front());
+}
+
+// Takes the records for `lines` and writes them as a chain, never touching `keep`. The file is
+// open. Returns the chain's first record and the free chain's head afterwards.
+bool write_new_chain(std::span<const NoteLine> lines, const OldChain& keep, RecordNumber* first,
+                     RecordNumber* head_after) {
+  RecordSet kept;
+  for (RecordNumber n : keep.records) kept.add(n);
+  const std::vector<std::uint8_t> packed = pack_lines(lines);
+  const std::size_t count = (packed.size() + note_layout::kLinesSize - 1) / note_layout::kLinesSize;
+  NewChain chain;
+  if (!choose_records(count, kept, &chain)) return false;
+  // Every record the save overwrites is journaled at once (appends are covered by the file's
+  // old length).
+  DataChange cover;
+  cover.cover(g_slot, kNoteAnchor);
+  for (RecordNumber n : chain.taken) cover.cover(g_slot, n);
+  if (!keep.records.empty()) cover.cover(g_slot, keep.records.back());
+  if (!write_chain(packed, chain)) return false;
+  *first = chain.taken.empty() ? chain.appended.front() : chain.taken.front();
+  *head_after = chain.taken.empty() ? chain.old_head : chain.rest;
+  return cover.commit();
 }
 
 // ---- Separate note files ----
@@ -349,18 +370,14 @@ bool notes_read_line(NoteLine* line) {
 
 RecordNumber notes_delete(RecordNumber first) {
   if (first == kNoRecord || !notes_open()) return kNoRecord;
-  std::vector<RecordNumber> chain;
+  DataChange change;
+  OldChain chain;
   RecordNumber head = kNoRecord;
-  NoteRecordBytes last{};
-  bool ok = walk_chain(first, &chain) && read_free_head(&head) && read_record(chain.back(), last);
+  bool ok = read_old_chain(first, &chain) && read_free_head(&head);
   if (ok) {
-    put_u16le(last, note_layout::kNext, head);
-    ok = write_record(chain.back(), last);
-    if (ok && !write_free_head(first)) {
-      put_u16le(last, note_layout::kNext, kNoRecord);
-      (void)write_record(chain.back(), last);
-      ok = false;
-    }
+    change.cover(g_slot, kNoteAnchor);
+    change.cover(g_slot, chain.records.back());
+    ok = free_chain(chain, head) && change.commit();
   }
   notes_close();
   return ok ? first : kNoRecord;
@@ -369,24 +386,14 @@ RecordNumber notes_delete(RecordNumber first) {
 RecordNumber notes_write_chain(std::span<const NoteLine> lines, RecordNumber keep) {
   if (g_read != nullptr) read_end();
   if (!open_or_create()) return kNoRecord;
-  RecordSet kept;
-  if (keep != kNoRecord) {
-    std::vector<RecordNumber> old;
-    if (!walk_chain(keep, &old)) {
-      notes_close();
-      return kNoRecord;
-    }
-    for (RecordNumber n : old) kept.add(n);
-  }
-  const std::vector<std::uint8_t> packed = pack_lines(lines);
-  const std::size_t count = (packed.size() + note_layout::kLinesSize - 1) / note_layout::kLinesSize;
-  NewChain chain;
+  DataChange change;
+  OldChain old;
   RecordNumber first = kNoRecord;
-  if (choose_records(count, kept, &chain) && write_chain(packed, chain)) {
-    first = chain.taken.empty() ? chain.appended.front() : chain.taken.front();
-  }
+  RecordNumber head = kNoRecord;
+  const bool ok =
+      read_old_chain(keep, &old) && write_new_chain(lines, old, &first, &head) && change.commit();
   notes_close();
-  return first;
+  return ok ? first : kNoRecord;
 }
 
 // ---- Separate note files ----
@@ -490,10 +497,31 @@ bool notes_load(const IndividualRecord& person, std::vector<NoteLine>* lines, bo
   return false;
 }
 
+bool notes_read_lines(const IndividualBuffer& person, int max_lines, std::vector<NoteLine>* lines) {
+  lines->clear();
+  if (config().flag(cfg::kSeparateNoteFiles) || person.record.notes_record() == kNoRecord) {
+    if (!notes_load(person.record, lines, true)) return false;
+    if (lines->size() > static_cast<std::size_t>(max_lines)) {
+      lines->resize(static_cast<std::size_t>(max_lines));
+    }
+    return true;
+  }
+  if (!notes_read_begin(person.record.notes_record())) return false;
+  NoteLine line;
+  while (static_cast<int>(lines->size()) < max_lines) {
+    if (!notes_read_line(&line)) return false;
+    if (line.text.empty()) return true;
+    lines->push_back(line);
+  }
+  read_end();
+  return true;
+}
+
 namespace {
 
-// Makes the record on disk name `first` as its notes: the whole buffer with write_back, else
-// only the notes_record of the live record on disk. *written tells whether a record was written.
+// Makes the record on disk name the buffer's notes_record: the whole buffer with write_back,
+// else only the notes_record of the live record on disk. *written tells whether a record was
+// written.
 bool write_pointer(const IndividualBuffer& person, bool write_back, bool* written) {
   *written = false;
   if (write_back) {
@@ -513,30 +541,46 @@ bool write_pointer(const IndividualBuffer& person, bool write_back, bool* writte
 }  // namespace
 
 bool notes_save(IndividualBuffer* person, std::span<const NoteLine> lines, bool write_back) {
+  if (g_read != nullptr) read_end();
   const RecordNumber old_first = person->record.notes_record();
-  const RecordNumber new_first = notes_write_chain(lines, old_first);
-  if (new_first == kNoRecord) return false;
-  person->record.set_notes_record(new_first);
-  bool written = false;
-  if (!write_pointer(*person, write_back, &written)) {
-    person->record.set_notes_record(old_first);
-    (void)notes_delete(new_first);
-    return false;
+  // notes2.dat is made (empty) before the change when it is missing.
+  if (!open_or_create()) return false;
+  bool ok = false;
+  {
+    DataChange change;
+    OldChain old;
+    RecordNumber new_first = kNoRecord;
+    RecordNumber head = kNoRecord;
+    bool written = false;
+    if (indiv_open(false)) change.cover(data_files.indiv, person->number);
+    if (read_old_chain(old_first, &old) && write_new_chain(lines, old, &new_first, &head)) {
+      person->record.set_notes_record(new_first);
+      // The old chain goes once the record names the new one. A record not written (still
+      // reserved for a new individual) had no notes to free.
+      ok = write_pointer(*person, write_back, &written) &&
+           (old.records.empty() || !written || free_chain(old, head)) && change.commit();
+    }
+    if (!ok) person->record.set_notes_record(old_first);
   }
-  // The old chain is no longer named by anybody once the record is written. A record not
-  // written (still reserved) had no notes to free.
-  if (old_first != kNoRecord && written) (void)notes_delete(old_first);
-  return true;
+  notes_close();
+  return ok;
 }
 
 bool notes_delete_all(IndividualBuffer* person) {
   const RecordNumber old_first = person->record.notes_record();
   if (old_first == kNoRecord) return true;
-  person->record.set_notes_record(kNoRecord);
-  if (!indiv_write(*person, person->number)) {
-    person->record.set_notes_record(old_first);
-    return false;
+  if (!notes_open()) return false;
+  bool ok = false;
+  {
+    DataChange change;
+    OldChain old;
+    RecordNumber head = kNoRecord;
+    if (read_old_chain(old_first, &old) && read_free_head(&head)) {
+      person->record.set_notes_record(kNoRecord);
+      ok = indiv_write(*person, person->number) && free_chain(old, head) && change.commit();
+    }
+    if (!ok) person->record.set_notes_record(old_first);
   }
-  (void)notes_delete(old_first);
-  return true;
+  notes_close();
+  return ok;
 }

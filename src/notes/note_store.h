@@ -122,6 +122,12 @@ void notes_close();
 [[nodiscard]] bool notes_load(const IndividualRecord& person, std::vector<NoteLine>* lines,
                               bool quiet_name = false);
 
+// The first `max_lines` lines of the note of `person` (fewer when it is shorter), without
+// reading the rest: the reader the information displays' note preview uses. False, with
+// nothing shown for an unusable ID, when the notes cannot be read.
+[[nodiscard]] bool notes_read_lines(const IndividualBuffer& person, int max_lines,
+                                    std::vector<NoteLine>* lines);
+
 // Saves `lines` as the note of person buffer `person` in notes2.dat: the new chain, then the
 // pointer (notes_record in the buffer and on disk), then the old chain is freed. With
 // write_back the whole buffer is written as the record; without, only the notes_record of the

@@ -1,6 +1,8 @@
 #include "notes/note_store.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +14,7 @@
 #include "maintain/record_screens.h"
 #include "notes/notes_check.h"
 #include "platform/file.h"
+#include "store/journal.h"
 #include "testing/store_dir.h"
 
 namespace {
@@ -164,7 +167,6 @@ TEST_F(NoteStoreTest, FailureAtEveryWriteOfASaveKeepsTheOldNote) {
                      std::to_string(err));
         file_faults_clear();
         file_fault_inject(file, FileOp::kWrite, nth, err);
-        const int unused_before = check().unused_records;
         IndividualBuffer q = person(1);
         const RecordNumber before = q.record.notes_record();
         const bool saved = notes_save(&q, long_note(12, 75), true);
@@ -172,8 +174,8 @@ TEST_F(NoteStoreTest, FailureAtEveryWriteOfASaveKeepsTheOldNote) {
         file_faults_clear();
         NotesCheckReport r = check();
         EXPECT_TRUE(r.sound()) << r.problems.front();
+        EXPECT_EQ(r.unused_records, 0);
         if (!saved) {
-          EXPECT_EQ(r.unused_records, unused_before);
           EXPECT_EQ(q.record.notes_record(), before);
           EXPECT_EQ(person(1).record.notes_record(), before);
           std::vector<NoteLine> want = old_note;
@@ -184,6 +186,73 @@ TEST_F(NoteStoreTest, FailureAtEveryWriteOfASaveKeepsTheOldNote) {
           save(1, old_note);
         }
       }
+    }
+  }
+}
+
+// A kill at any write of a save (the journal's own included), before, during or after it: once
+// the journal is played back at the next open, the record names the old note or the new one,
+// whole, and no record is lost or owned twice.
+TEST_F(NoteStoreTest, KillAtEveryWriteOfASaveLeavesTheOldNoteOrTheNew) {
+  const std::vector<NoteLine> old_note = long_note(7, 70);
+  const std::vector<NoteLine> new_note = long_note(12, 75);
+  save(2, long_note(3));
+  save(1, old_note);
+  IndividualBuffer p = person(2);
+  ASSERT_TRUE(notes_delete_all(&p));
+  data_close_all();
+  ucloseall();
+  const std::string base = dir_ + "base/";
+  std::filesystem::create_directories(base);
+  auto copy_files = [](const std::string& from, const std::string& to) {
+    std::filesystem::create_directories(to);
+    for (const auto& e : std::filesystem::directory_iterator(from)) {
+      if (e.is_regular_file()) {
+        std::filesystem::copy_file(e.path(), to + e.path().filename().string(),
+                                   std::filesystem::copy_options::overwrite_existing);
+      }
+    }
+  };
+  copy_files(dir_, base);
+  usetdir(base);
+  file_kill_at_write(0, KillPoint::kBefore);
+  {
+    IndividualBuffer q = person(1);
+    ASSERT_TRUE(notes_save(&q, new_note, true));
+  }
+  data_close_all();
+  const int writes = file_disk_writes();
+  ASSERT_GT(writes, 5);
+  copy_files(dir_, base);  // back to the note before the save
+  for (int nth = 1; nth <= writes; ++nth) {
+    for (KillPoint point : {KillPoint::kBefore, KillPoint::kMiddle, KillPoint::kAfter}) {
+      SCOPED_TRACE("write " + std::to_string(nth) + " point " + std::to_string(int(point)));
+      const std::string run =
+          dir_ + "run" + std::to_string(nth) + "_" + std::to_string(int(point)) + "/";
+      copy_files(base, run);
+      pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        usetdir(run);
+        file_kill_at_write(nth, point);
+        IndividualBuffer q;
+        bool ok = indiv_read(q, 1) && notes_save(&q, new_note, true);
+        data_close_all();
+        _exit(ok ? 0 : 1);
+      }
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+      usetdir(run);
+      ASSERT_TRUE(journal_recover(run));
+      NotesCheckReport r = notes_check(run.substr(0, run.size() - 1));
+      EXPECT_TRUE(r.sound()) << r.problems.front();
+      EXPECT_EQ(r.unused_records, 0);
+      std::vector<NoteLine> lines = load(1);
+      EXPECT_TRUE(lines == old_note || lines == new_note);
+      data_close_all();
+      ucloseall();
+      std::filesystem::remove_all(run);
     }
   }
 }

@@ -7,6 +7,7 @@
 #include <span>
 
 #include "base/bytes.h"
+#include "store/data_check.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ constexpr std::size_t kMaxText = 80;
 constexpr std::uint8_t kDeleted = 'D';
 
 bool load(const std::string& dir, const char* name, std::vector<std::uint8_t>* bytes) {
-  std::ifstream in(dir.empty() ? std::string(name) : dir + "/" + name, std::ios::binary);
+  std::ifstream in(data_check_find(dir, name), std::ios::binary);
   if (!in) return false;
   bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   return true;
@@ -196,4 +197,13 @@ NotesCheckReport notes_check(const std::string& dir) {
   }
   checker.check_free(get_u16le(checker.record(1), 0));
   return report;
+}
+
+void notes_check_part(const std::string& dir, DataCheckReport* report) {
+  const NotesCheckReport notes = notes_check(dir);
+  report->problems.insert(report->problems.end(), notes.problems.begin(), notes.problems.end());
+  if (notes.unused_records > 0) {
+    report->notes.push_back("notes2.dat: " + std::to_string(notes.unused_records) +
+                            " record(s) belong to no note and are not free");
+  }
 }

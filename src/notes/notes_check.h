@@ -20,5 +20,10 @@ struct NotesCheckReport {
 };
 
 // Checks the notes of the data set in `dir` ("" is the current directory). A missing notes2.dat
-// is sound while no individual names a note record.
+// is sound while no individual names a note record. Files are found whatever their letter case.
 NotesCheckReport notes_check(const std::string& dir);
+
+struct DataCheckReport;
+// The notes part of the data-set checker (data_check_add_part): the problems found, and a note
+// of the records that belong to nothing.
+void notes_check_part(const std::string& dir, DataCheckReport* report);

@@ -7,24 +7,30 @@
 #include "console/menu.h"
 #include "console/mouse.h"
 #include "console/screen.h"
+#include "lists/summaries.h"
 #include "maintain/identify.h"
 #include "maintain/identify_family.h"
 #include "maintain/info_displays.h"
 #include "maintain/pedigree_view.h"
 #include "maintain/record_screens.h"
+#include "notes/notes_menu.h"
+#include "pedigree/large_pedigree.h"
 #include "pedigree/pedigree_screen.h"
+#include "print/page_control.h"
 #include "store/alpha_index_screen.h"
 
 // ---- Keys that lead to other features ----
 
-namespace {
-void not_yet_available() { msg_wait("This feature is not yet available."); }
-}  // namespace
-
-void browser_notes(RecordNumber) { not_yet_available(); }
-void browser_large_pedigree() { not_yet_available(); }
-void browser_print_individual_summary(RecordNumber) { not_yet_available(); }
-void browser_print_family_summary(RecordNumber) { not_yet_available(); }
+void browser_notes(RecordNumber person) { notes_for_person(person); }
+void browser_large_pedigree() { large_pedigree(&browser_person, &browser_marriage); }
+void browser_print_individual_summary(RecordNumber person) {
+  if (pr_begin()) (void)print_individual_summary(person);
+  data_close_all();
+}
+void browser_print_family_summary(RecordNumber marriage) {
+  if (pr_begin()) (void)print_family_summary(marriage);
+  data_close_all();
+}
 
 namespace {
 
@@ -531,14 +537,17 @@ RecordNumber pedigree_start_record(std::uint32_t configured_rin, std::uint32_t c
 }
 
 void pedigree_browser() {
-  data_close_all();
-  if (!indiv_open(false)) return;
-  const std::uint32_t count = last_individual();
-  if (count == 0) {
-    msg_wait("There are no individuals on this data disk.");
-    data_close_all();
-    return;
-  }
+  // The browser's state lasts one run, and the data files are closed however it ends.
+  struct Closer {
+    ~Closer() {
+      browser_person = kNoRecord;
+      browser_marriage = kNoRecord;
+      marriage_choice = MarriageChoice::kFirst;
+      data_close_all();
+    }
+  } closer;
+  const std::uint32_t count = count_individuals();
+  if (count == 0 || !indiv_open(false)) return;
   browser_person = pedigree_start_record(config().u32(cfg::kPedigreeStartRin), count);
   browser_marriage = kNoRecord;
   marriage_choice = MarriageChoice::kFirst;
@@ -575,7 +584,4 @@ void pedigree_browser() {
     }
     if (end == ViewEnd::kLeave) break;
   }
-  browser_person = kNoRecord;
-  browser_marriage = kNoRecord;
-  data_close_all();
 }

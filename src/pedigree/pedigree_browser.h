@@ -28,7 +28,6 @@ void pedigree_browser();
 
 // ---- Keys that lead to other features ----
 // Each key of the browser that opens another feature calls one of these, and nothing else does.
-// Until the feature is built in, each shows "This feature is not yet available.".
 
 // "N" in the individual menu: the notes of the person (the notes menu for one individual).
 void browser_notes(RecordNumber person);

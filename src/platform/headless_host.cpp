@@ -165,8 +165,9 @@ void HeadlessHost::tone(int hz, std::uint32_t ticks) {
 }
 
 int HeadlessHost::run_child(const std::vector<std::string>& argv,
-                            const std::vector<std::string>& env_extra) {
+                            const std::vector<std::string>& env_extra, const std::string& dir) {
   (void)env_extra;
+  (void)dir;
   std::string line = "EXEC";
   for (const std::string& a : argv) line += " " + a;
   log_line(std::move(line));

@@ -67,8 +67,8 @@ class HeadlessHost : public Host {
   void beep() override;
   void tone(int hz, std::uint32_t ticks) override;
   std::uint32_t ticks() override { return clock_; }
-  int run_child(const std::vector<std::string>& argv,
-                const std::vector<std::string>& env_extra) override;
+  int run_child(const std::vector<std::string>& argv, const std::vector<std::string>& env_extra,
+                const std::string& dir) override;
   void set_attr_names(const AttrNames& names) override { names_ = names; }
   MouseMode mouse_mode() const { return mouse_mode_; }
   // The status run_child reports (the headless host starts nothing).

@@ -39,14 +39,19 @@ class Host {
   // Speaker and clock. `tone` sounds the frequency and returns after `ticks` clock ticks.
   virtual void beep() = 0;
   virtual void tone(int hz, std::uint32_t ticks) = 0;
+  // The error beep: the same tone, except that a host whose bell stands in for the speaker
+  // rings it without waiting, and a burst of beeps (each within a moment of the one before,
+  // as keys typed ahead make them) sounds once.
+  virtual void error_tone(int hz, std::uint32_t ticks) { tone(hz, ticks); }
   // The 18.2 Hz tick count; it never goes backwards.
   virtual std::uint32_t ticks() = 0;
 
   // Child programs: runs argv (never through a shell string) with `env_extra` ("NAME=value")
-  // added to its environment, with the terminal handed over; returns its exit status, or -1
-  // when it could not be started. The screen must be repainted afterwards.
+  // added to its environment, in the working directory `dir` ("" this program's), with the
+  // terminal handed over; returns its exit status, or -1 when it could not be started. The
+  // screen must be repainted afterwards.
   virtual int run_child(const std::vector<std::string>& argv,
-                        const std::vector<std::string>& env_extra) = 0;
+                        const std::vector<std::string>& env_extra, const std::string& dir) = 0;
 };
 
 // The current host. REQUIRES: host_set was called with a live host.

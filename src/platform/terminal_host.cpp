@@ -59,7 +59,8 @@ std::vector<std::string> child_environment(const std::vector<std::string>& extra
 
 // Runs argv and waits for it. SIGINT and SIGQUIT are ignored here meanwhile (the child's
 // Ctrl-C is the child's), and reset to their defaults in the child.
-int spawn_and_wait(const std::vector<std::string>& argv, const std::vector<std::string>& extra) {
+int spawn_and_wait(const std::vector<std::string>& argv, const std::vector<std::string>& extra,
+                   const std::string& dir) {
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
@@ -79,9 +80,13 @@ int spawn_and_wait(const std::vector<std::string>& argv, const std::vector<std::
   posix_spawnattr_t attr;
   spawn_attr_child_signals(&attr);
 
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (!dir.empty()) posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+
   pid_t pid = 0;
   int result = -1;
-  if (posix_spawnp(&pid, args[0], nullptr, &attr, args.data(), envp.data()) == 0) {
+  if (posix_spawnp(&pid, args[0], &actions, &attr, args.data(), envp.data()) == 0) {
     int status = 0;
     pid_t waited;
     while ((waited = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
@@ -95,6 +100,7 @@ int spawn_and_wait(const std::vector<std::string>& argv, const std::vector<std::
     }
   }
   posix_spawnattr_destroy(&attr);
+  posix_spawn_file_actions_destroy(&actions);
   sigaction(SIGINT, &old_int, nullptr);
   sigaction(SIGQUIT, &old_quit, nullptr);
   return result;
@@ -108,6 +114,7 @@ TerminalHost::TerminalHost(int in_fd, int out_fd, const TerminalTraits& traits, 
       renderer_({.utf8 = traits.utf8, .mono = traits.mono, .cursor_style = traits.cursor_style}),
       decoder_(terminal_.erase_byte()),
       last_bell_ns_(now_ns() - kBellIntervalNs),
+      last_error_tone_ns_(now_ns() - kBellIntervalNs),
       start_ns_(now_ns()) {
   mouse_available_ = want_mouse && terminal_.ok() && isatty(in_fd) && !traits.dumb;
   size_ = terminal_.size();
@@ -120,7 +127,7 @@ TerminalHost::~TerminalHost() {
 
 void TerminalHost::paint() {
   if (!terminal_.ok() || terminal_.hung_up()) return;
-  if (size_ && (size_->rows < kScreenRows || size_->cols < kScreenCols)) {
+  if (too_small()) {
     if (!notice_shown_) {
       std::string notice = "\x1b[0m\x1b[?25l\x1b[2J\x1b[1;1H";
       notice +=
@@ -178,9 +185,18 @@ std::optional<InputEvent> TerminalHost::take_decoded() {
   return std::nullopt;
 }
 
+bool TerminalHost::too_small() const {
+  return size_ && (size_->rows < kScreenRows || size_->cols < kScreenCols);
+}
+
 std::optional<InputEvent> TerminalHost::read_event(bool wait) {
   for (;;) {
-    if (std::optional<InputEvent> event = take_decoded()) return event;
+    if (std::optional<InputEvent> event = take_decoded()) {
+      // While the too-small notice hides the screen, a key would act on what nobody sees: none
+      // is delivered.
+      if (too_small()) continue;
+      return event;
+    }
     if (ended_ || !terminal_.ok()) {
       ended_ = true;
       return std::nullopt;
@@ -255,17 +271,32 @@ void TerminalHost::tone(int hz, std::uint32_t ticks) {
   if (speaker) (void)terminal_.speaker(0);
 }
 
+void TerminalHost::error_tone(int hz, std::uint32_t ticks) {
+  const std::int64_t now = now_ns();
+  const bool burst = now - last_error_tone_ns_ < kBellIntervalNs;
+  last_error_tone_ns_ = now;
+  if (burst) return;
+  if (hz >= kLowestTone && hz <= kHighestTone && terminal_.speaker(hz)) {
+    // A real speaker plays the whole tone.
+    sleep_until(now + static_cast<std::int64_t>(std::llround(ticks / kTicksPerSecond * 1e9)));
+    (void)terminal_.speaker(0);
+    return;
+  }
+  // The bell cannot play a tone of a length: it rings, and nothing waits.
+  ring();
+}
+
 std::uint32_t TerminalHost::ticks() {
   double seconds = static_cast<double>(now_ns() - start_ns_) / 1e9;
   return static_cast<std::uint32_t>(static_cast<std::uint64_t>(seconds * kTicksPerSecond));
 }
 
 int TerminalHost::run_child(const std::vector<std::string>& argv,
-                            const std::vector<std::string>& env_extra) {
+                            const std::vector<std::string>& env_extra, const std::string& dir) {
   if (argv.empty() || argv[0].empty()) return -1;
   if (mouse_mode_ != MouseMode::kOff) terminal_.write_all(terminal_mouse_bytes(false, false));
   terminal_.suspend();
-  int result = spawn_and_wait(argv, env_extra);
+  int result = spawn_and_wait(argv, env_extra, dir);
   terminal_.resume();
   if (mouse_mode_ != MouseMode::kOff) {
     terminal_.write_all(terminal_mouse_bytes(true, mouse_mode_ == MouseMode::kMotion));

@@ -41,15 +41,18 @@ class TerminalHost : public Host {
 
   void beep() override;
   void tone(int hz, std::uint32_t ticks) override;
+  void error_tone(int hz, std::uint32_t ticks) override;
   std::uint32_t ticks() override;
 
-  int run_child(const std::vector<std::string>& argv,
-                const std::vector<std::string>& env_extra) override;
+  int run_child(const std::vector<std::string>& argv, const std::vector<std::string>& env_extra,
+                const std::string& dir) override;
 
  private:
   // Shows `last_` (or the too-small notice) on the terminal.
   void paint();
   void handle_resize();
+  // The terminal is smaller than the screen: the notice shows instead.
+  bool too_small() const;
   // The next decoded event worth returning: rejections ring the bell and are dropped, mouse
   // reports are dropped while the mouse is off and kept inside the 80x25 screen.
   std::optional<InputEvent> take_decoded();
@@ -71,6 +74,7 @@ class TerminalHost : public Host {
   std::int64_t escape_deadline_ns_ = 0;
   std::int64_t last_frame_ns_ = 0;
   std::int64_t last_bell_ns_ = 0;
+  std::int64_t last_error_tone_ns_ = 0;
   std::int64_t start_ns_ = 0;
 };
 

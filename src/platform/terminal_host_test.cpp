@@ -286,7 +286,7 @@ TEST(TerminalHostTest, ChildProgramsGetTheTerminalInItsOwnModes) {
   host.present(s);
   pty.output();
 
-  EXPECT_EQ(host.run_child({"sh", "-c", "exit 3"}, {}), 3);
+  EXPECT_EQ(host.run_child({"sh", "-c", "exit 3"}, {}, ""), 3);
   std::string around = pty.output();
   std::string leave = terminal_leave_bytes(CursorStyle::kDecscusr);
   std::size_t left = around.find(leave);
@@ -301,16 +301,20 @@ TEST(TerminalHostTest, ChildProgramsGetTheTerminalInItsOwnModes) {
 
   // The environment additions replace what is there.
   setenv("QLN_CHILD_TEST", "no", 1);
-  EXPECT_EQ(host.run_child({"sh", "-c", "test \"$QLN_CHILD_TEST\" = yes"}, {"QLN_CHILD_TEST=yes"}),
-            0);
-  EXPECT_EQ(host.run_child({"sh", "-c", "test \"$QLN_CHILD_TEST\" = yes"}, {}), 1);
+  EXPECT_EQ(
+      host.run_child({"sh", "-c", "test \"$QLN_CHILD_TEST\" = yes"}, {"QLN_CHILD_TEST=yes"}, ""),
+      0);
+  EXPECT_EQ(host.run_child({"sh", "-c", "test \"$QLN_CHILD_TEST\" = yes"}, {}, ""), 1);
   // Arguments are never read by a shell.
-  EXPECT_EQ(host.run_child({"test", "a;b", "=", "a;b"}, {}), 0);
+  EXPECT_EQ(host.run_child({"test", "a;b", "=", "a;b"}, {}, ""), 0);
   // Ctrl-C in the child is the child's: this program ignores it meanwhile, the child does not.
-  EXPECT_EQ(host.run_child({"sh", "-c", "kill -INT $PPID; exit 0"}, {}), 0);
-  EXPECT_EQ(host.run_child({"sh", "-c", "kill -INT $$; exit 0"}, {}), 128 + SIGINT);
-  EXPECT_EQ(host.run_child({"/nonexistent/qln-child"}, {}), -1);
-  EXPECT_EQ(host.run_child({}, {}), -1);
+  EXPECT_EQ(host.run_child({"sh", "-c", "kill -INT $PPID; exit 0"}, {}, ""), 0);
+  EXPECT_EQ(host.run_child({"sh", "-c", "kill -INT $$; exit 0"}, {}, ""), 128 + SIGINT);
+  EXPECT_EQ(host.run_child({"/nonexistent/qln-child"}, {}, ""), -1);
+  EXPECT_EQ(host.run_child({}, {}, ""), -1);
+  // The child starts in the directory it is given.
+  EXPECT_EQ(host.run_child({"test", "-f", "qln-dir-probe"}, {}, "/"), 1);
+  EXPECT_EQ(host.run_child({"test", "-d", "tmp"}, {}, "/"), 0);
   EXPECT_TRUE(is_raw(pty.modes()));
 }
 

@@ -25,7 +25,8 @@
 namespace {
 
 constexpr int kPathWidth = 50;
-constexpr int kNameWidth = 13;
+// The name field takes the rest of its row: a whole host file name.
+constexpr int kNameWidth = 54;
 constexpr std::uint8_t kControlFileMark = 0xFF;
 // Bytes read from a control file; the buffer keeps one zero byte after them.
 constexpr std::size_t kControlFileLimit = 299;

@@ -460,7 +460,7 @@ TEST_F(PrintDestinationTest, EmptyNameIsRefused) {
   EXPECT_EQ(pr_destination(), PrintDestinationKind::kPrinter);
 }
 
-// The path and name fields keep their widths (50 and 13), but the host path they make, here
+// The path and name fields keep their widths (50 and 54), but the host path they make, here
 // through a drive letter that stands for a deep directory, is never cut.
 TEST_F(PrintDestinationTest, LongPrintPathIsNeverCut) {
   std::string drive = dir_;

@@ -52,14 +52,13 @@ bool make_empty() {
   return g_slot != kNoSlot;
 }
 
-// The texts of name2.dat as the rebuild needs them, each read once.
+// The texts of name2.dat as the rebuild needs them, each read once. The table is made whole at
+// the start, so the texts handed out stay where they are.
 class NameTexts {
  public:
+  NameTexts() : texts_(std::size_t{65536}), loaded_(std::size_t{65536}, false) {}
+
   const std::string& text(std::uint16_t n) {
-    if (n >= texts_.size()) {
-      texts_.resize(std::size_t{n} + 1);
-      loaded_.resize(std::size_t{n} + 1, false);
-    }
     if (!loaded_[n]) {
       texts_[n] = name_text(n);
       loaded_[n] = true;
@@ -153,6 +152,7 @@ bool alpha_needs_rebuild(bool when_older) {
 
 bool alpha_rebuild(std::string_view scratch_dir, bool quiet) {
   ScopedDeletedCheckOff unchecked;
+  alpha_close();
   (void)uunlink(kAlphaFileName);
   if (!make_empty()) return false;
   const std::uint32_t end = ubeof(data_files.indiv);
@@ -187,8 +187,7 @@ bool alpha_rebuild(std::string_view scratch_dir, bool quiet) {
     if (k >= 0 && letters[static_cast<std::size_t>(k)] == 0) {
       letters[static_cast<std::size_t>(k)] = count;
     }
-    image.push_back(static_cast<std::uint8_t>(n & 0xFF));
-    image.push_back(static_cast<std::uint8_t>(n >> 8));
+    append_u16le(image, n);
     image.insert(image.end(), names[n].begin(), names[n].end());
     return true;
   };

@@ -32,6 +32,8 @@ constexpr int kPromptCodeOffset = 38;
 // Private codes of the mouse areas of the list and the scroll bar.
 constexpr KeyCode kKeyListRow = 210;
 constexpr KeyCode kKeyScrollBar = 211;
+// The letter X of the prompt: typed, X leaves the browse, so a click on it jumps to the letter.
+constexpr KeyCode kKeyLetterX = 212;
 
 struct Browse {
   std::uint32_t count = 0;  // N
@@ -98,7 +100,8 @@ HotSpotList browse_spots() {
   HotSpotList spots;
   for (int c = 0; c < 26; ++c) {
     const int col = static_cast<int>(kPrompt.find('A')) + c;
-    spots.add(kPromptRow, col, kPromptRow, col, col + kPromptCodeOffset);
+    const KeyCode code = col + kPromptCodeOffset;
+    spots.add(kPromptRow, col, kPromptRow, col, code == 'X' ? kKeyLetterX : code);
   }
   const auto word = [&spots](std::string_view text, KeyCode key) {
     const int col = static_cast<int>(kPrompt.find(text));
@@ -112,11 +115,19 @@ HotSpotList browse_spots() {
   return spots;
 }
 
+// The letter (0 for A) a key jumps to, or -1. X typed leaves the browse instead.
+int letter_of_key(KeyCode key) {
+  if (key == kKeyLetterX) return 'X' - 'A';
+  if (key >= 'A' && key <= 'Z' && key != 'X') return key - 'A';
+  return -1;
+}
+
 // Acts on one key; false when it leaves the browse.
 bool browse_key(Browse& b, KeyCode key) {
   const std::int64_t n = b.count;
-  if (key >= 'A' && key <= 'Z') {
-    const std::uint32_t first = alpha_letter(key - 'A');
+  const int letter = letter_of_key(key);
+  if (letter >= 0) {
+    const std::uint32_t first = alpha_letter(letter);
     if (first != 0) b.pos = first;
     return true;
   }
@@ -172,13 +183,7 @@ bool browse_key(Browse& b, KeyCode key) {
 }  // namespace
 
 RecordNumber alpha_browse(RecordNumber current, AlphaPanelDraw panel) {
-  data_close_all();
-  if (!indiv_open(false)) return kNoRecord;
-  if (ubeof(data_files.indiv) <= 1) {
-    msg_wait("There are no individuals on this data disk.");
-    data_close_all();
-    return kNoRecord;
-  }
+  if (count_individuals() == 0 || !indiv_open(false)) return kNoRecord;
   ScopedDeletedCheckOff unchecked;
   help_topic = kHelpTopic;
   attr_normal();
@@ -186,15 +191,17 @@ RecordNumber alpha_browse(RecordNumber current, AlphaPanelDraw panel) {
   scr_goto(0, 31);
   scr_puts("ALPHABETIC BROWSE");
   msg_show("Please wait...");
-  const auto finish = [](RecordNumber chosen) {
-    alpha_close();
-    data_close_all();
-    return chosen;
-  };
-  if (!alpha_open(true)) return finish(kNoRecord);
+  // alpha.dat and the data files are closed on every way out, an abandoned run included.
+  struct Closer {
+    ~Closer() {
+      alpha_close();
+      data_close_all();
+    }
+  } closer;
+  if (!alpha_open(true)) return kNoRecord;
   if (alpha_needs_rebuild(config().flag(cfg::kRebuildAlphaIndex)) &&
       !alpha_rebuild(config().text(cfg::kScratchPath), false)) {
-    return finish(kNoRecord);
+    return kNoRecord;
   }
   msg_clear();
   attr_normal();
@@ -218,5 +225,5 @@ RecordNumber alpha_browse(RecordNumber current, AlphaPanelDraw panel) {
     mouse_off();
     if (!browse_key(b, key)) break;
   }
-  return finish(person);
+  return person;
 }

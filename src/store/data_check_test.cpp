@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "store/record_file.h"
 #include "store/records.h"
@@ -125,6 +127,107 @@ TEST(DataCheck, MissingFilesAreUnreadable) {
   DataCheckReport r = data_check(test_make_temp_dir());
   EXPECT_TRUE(r.unreadable);
   EXPECT_FALSE(r.sound());
+}
+
+namespace {
+
+// indiv2.dat: a 92-byte header area, then the records.
+constexpr std::size_t kIndivArea = 92;
+
+void put_header(std::string* file, const std::string& text) { file->replace(0, 21, text); }
+
+// Sets the free-chain link (the first 4 bytes) of a record.
+void put_link(std::string* file, int record, std::uint32_t to) {
+  for (std::size_t i = 0; i < 4; ++i) {
+    (*file)[kIndivArea * static_cast<std::size_t>(record) + i] = static_cast<char>(to >> (8 * i));
+  }
+}
+
+}  // namespace
+
+// The checker's own reports on the file frame: the header's text, its counts against the size
+// of the file, and the free chain. Each case damages the bytes of a sound indiv2.dat whose
+// record 5 is deleted (the head of the free chain).
+TEST_F(DataCheckTest, HeaderAndFreeChainDamageIsNamed) {
+  struct Case {
+    const char* what;
+    void (*damage)(std::string* file);
+    std::vector<std::string> expected;
+    bool unreadable;
+  };
+  const Case cases[] = {
+      {"a file shorter than a header",
+       [](std::string* f) { f->resize(10); },
+       {"indiv2.dat: header shorter than 21 bytes"},
+       true},
+      {"a header that is not one",
+       [](std::string* f) { (*f)[0] = 'x'; },
+       {"indiv2.dat: damaged header"},
+       true},
+      {"letters in the count",
+       [](std::string* f) { (*f)[2] = 'A'; },
+       {"indiv2.dat: damaged header"},
+       true},
+      {"more records than the file holds",
+       [](std::string* f) { put_header(f, test_record_header(9, 5)); },
+       {"indiv2.dat: header counts 9 records but the file holds only 552 bytes"},
+       false},
+      {"a count beyond 16 bits",
+       [](std::string* f) { put_header(f, test_record_header(70000, 5)); },
+       {"indiv2.dat: record count 70000 beyond 65535",
+        "indiv2.dat: header counts 70000 records but the file holds only 552 bytes"},
+       false},
+      {"bytes after the last record",
+       [](std::string* f) { f->append(10, '\0'); },
+       {"indiv2.dat: file is 10 bytes longer than its 5 records"},
+       false},
+      {"a free head past the records",
+       [](std::string* f) { put_header(f, test_record_header(5, 8)); },
+       {"indiv2.dat: free chain head 8 beyond the record count 5",
+        "indiv2.dat record 5: deleted but not on the free chain"},
+       false},
+      {"a free link past the records",
+       [](std::string* f) { put_link(f, 5, 9); },
+       {"indiv2.dat: free chain link 9 beyond the record count"},
+       false},
+      {"a free chain in a circle",
+       [](std::string* f) { put_link(f, 5, 5); },
+       {"indiv2.dat: free chain runs in a circle at record 5"},
+       false},
+      {"a live record on the free chain",
+       [](std::string* f) {
+         put_header(f, test_record_header(5, 4));
+         put_link(f, 4, 5);
+       },
+       {"indiv2.dat record 4: on the free chain but not deleted"},
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    people_[5].record.set_own_marriage(0);
+    people_[1].record.set_own_marriage(1);
+    families_[1].record.set_husband_next_marriage(0);
+    families_[2].record.set_husband(0);
+    families_[2].record.set_wife(0);
+    write();
+    ASSERT_TRUE(marr_open(false));
+    ASSERT_TRUE(marr_delete(2));
+    ASSERT_TRUE(indiv_open(false));
+    ASSERT_TRUE(indiv_delete(5));
+    data_close_all();
+    ASSERT_TRUE(data_check(dir_).sound()) << problems();
+    std::string file = contents("indiv2.dat");
+    c.damage(&file);
+    std::ofstream(dir_ + "indiv2.dat", std::ios::binary | std::ios::trunc) << file;
+    const DataCheckReport r = data_check(dir_);
+    EXPECT_EQ(r.unreadable, c.unreadable);
+    for (const std::string& want : c.expected) {
+      EXPECT_NE(std::find(r.problems.begin(), r.problems.end(), want), r.problems.end())
+          << want << "\n"
+          << problems();
+    }
+  }
 }
 
 // The set must be whole: a required file missing or not a file, the other files noted when

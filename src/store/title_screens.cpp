@@ -1,10 +1,12 @@
 #include "store/title_screens.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "base/bytes.h"
 #include "base/config_block.h"
 #include "base/keys.h"
+#include "console/field_format.h"
 #include "console/form.h"
 #include "console/menu.h"
 #include "console/screen.h"
@@ -119,9 +121,10 @@ bool run_form(std::span<const FormField> table, std::uint8_t* record, Accept acc
   }
 }
 
-// Raises a beginning number below 1 to 1.
+// A beginning number as the form shows it (a stored one beyond five digits shows as 99999)
+// and raised to 1 when below; the form's value is what is checked and saved.
 std::int32_t raised(std::span<std::uint8_t> bytes, std::size_t offset) {
-  std::int32_t v = get_i32le(bytes, offset);
+  std::int32_t v = std::min<std::int32_t>(get_i32le(bytes, offset), kLongEntryMax);
   if (v < 1) v = 1;
   put_i32le(bytes, offset, v);
   return v;

@@ -86,3 +86,15 @@ RecordNumber build_family_of(RecordNumber husband, RecordNumber wife,
   EXPECT_TRUE(marr_write(family, m));
   return m;
 }
+
+RecordNumber build_crowded_line(int generations, int children) {
+  RecordNumber parent = build_person('M');
+  const RecordNumber root = parent;
+  for (int g = 0; g < generations; ++g) {
+    std::vector<RecordNumber> kids;
+    for (int k = 0; k < children; ++k) kids.push_back(build_person(k == 0 ? 'M' : 'F'));
+    build_family_of(parent, kNoRecord, kids);
+    parent = kids[0];
+  }
+  return root;
+}

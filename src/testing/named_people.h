@@ -39,6 +39,11 @@ RecordNumber build_named_person(char sex, std::string_view given, std::string_vi
 RecordNumber build_family_of(RecordNumber husband, RecordNumber wife,
                              const std::vector<RecordNumber>& children);
 
+// A line of `generations` families of `children` unnamed children each, the oldest child of
+// each family the father of the next: a descendant walk has all the younger siblings of every
+// generation waiting at once. Returns the first father.
+RecordNumber build_crowded_line(int generations, int children);
+
 // A family whose lines meet again: two grandchildren of a couple, first cousins, marry and have
 // a child. Unnamed people, linked as data entry links them.
 struct CousinMarriage {

@@ -1,5 +1,7 @@
 #include "testing/test_support.h"
 
+#include "testing/golden.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -53,14 +55,7 @@ std::string test_golden_path(const std::string& name) {
 }
 
 void expect_test_golden(const std::string& got, const std::string& name) {
-  const std::string golden = test_golden_path(name);
-  const char* update = std::getenv("QLN_UPDATE_GOLDEN");
-  if (update != nullptr && std::string(update) == "1") {
-    std::ofstream(golden, std::ios::binary) << got;
-    return;
-  }
-  ASSERT_TRUE(std::filesystem::exists(golden)) << golden << " is missing";
-  EXPECT_TRUE(got == test_file_bytes(golden)) << name << " differs from its golden file";
+  test_expect_golden(got, "tests/e2e/testdata/" + name);
 }
 
 std::string test_sample_data_dir(std::uint32_t people, std::uint64_t seed) {
@@ -72,4 +67,13 @@ std::string test_sample_data_dir(std::uint32_t people, std::uint64_t seed) {
   data_close_all();
   ucloseall();
   return dir;
+}
+
+std::string test_row_from(const std::string& row, std::size_t col) {
+  std::size_t at = 0;
+  for (std::size_t c = 0; c < col && at < row.size(); ++c) {
+    ++at;
+    while (at < row.size() && (static_cast<unsigned char>(row[at]) & 0xC0) == 0x80) ++at;
+  }
+  return row.substr(at);
 }

@@ -28,3 +28,7 @@ std::string test_golden_path(const std::string& name);
 // Makes a fresh directory the record layer's data directory and fills it with a generated data
 // set of `people` individuals; the data files are closed on return. Returns the directory.
 std::string test_sample_data_dir(std::uint32_t people, std::uint64_t seed);
+
+// The text of a screen row (UTF-8, one glyph per column, as ProgramSession::row gives it) from
+// column `col` on.
+std::string test_row_from(const std::string& row, std::size_t col);

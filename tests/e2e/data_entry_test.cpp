@@ -72,7 +72,8 @@ std::string person_keys(char sex, const std::string& surname, bool new_surname,
   if (new_surname) keys += quoted(surname) + " ENTER ";
   keys += quoted(given) + " ENTER ";
   if (new_given) keys += quoted(given) + " ENTER ";
-  return keys + "F1";
+  // "Would you like to create notes?" after the save: no.
+  return keys + "F1 \"N\"";
 }
 
 }  // namespace
@@ -329,6 +330,7 @@ TEST_F(DataEntrySession, StructureChangesAndDeletionsKeepTheDataSound) {
   EXPECT_TRUE(has(s.screen(), "1. Add Husband to Family"));
   s.keys("\"2\"");
   EXPECT_TRUE(has(s.screen(), "IDENTIFY WIFE"));
+  EXPECT_TRUE(has(s.screen(), "3. Wife in file--Do not Know RIN")) << s.screen();
   s.keys("\"2\" " + quoted(k) + " ENTER \"Y\"");
   EXPECT_EQ(s.row(22), "This individual is already a child in this family. Press <Return>");
   s.keys("ENTER");
@@ -477,4 +479,130 @@ TEST_F(DataEntrySession, FamilyWithABlankSexParentIsNotDeleted) {
   EXPECT_EQ(d.files(), before.files());
   expect_sound();
   s.end_input();
+}
+
+// The refusals of the family structure menu, each from that menu on one data set, which none of
+// them changes:
+//
+//   family 1: husband 1, wife 2, children 3 and 4
+//   family 2: husband 5 and his child 6, no wife; family 3: wife 7 and her child 8, no husband
+//   family 4: husband 9, wife 10, no children; 11: nobody's relative
+TEST_F(DataEntrySession, FamilyStructureRefusals) {
+  const RecordNumber h = person('M'), w = person('F'), a = person('F'), b = person('M');
+  const RecordNumber lone_father = person('M'), his_child = person('F');
+  const RecordNumber lone_mother = person('F'), her_child = person('M');
+  const RecordNumber h4 = person('M'), w4 = person('F'), loner = person('M');
+  const RecordNumber full = family(h, w, {a, b});
+  const RecordNumber no_wife = family(lone_father, kNoRecord, {his_child});
+  const RecordNumber no_husband = family(kNoRecord, lone_mother, {her_child});
+  const RecordNumber childless = family(h4, w4);
+  close_files();
+  const std::string before =
+      test_file_bytes(dir_ + "/indiv2.dat") + test_file_bytes(dir_ + "/marr2.dat");
+  auto family_keys = [](RecordNumber f) { return "\"1\" " + quoted(f) + " ENTER \"Y\" "; };
+  struct Case {
+    const char* what;
+    std::string keys;  // from the MODIFY FAMILY STRUCTURE MENU
+    const char* message;
+    const char* back;  // the keys after Return that lead back to the menu
+  };
+  const Case cases[] = {
+      {"Add Parent: the husband a family has", "\"2\" " + family_keys(no_wife) + "\"1\"",
+       "Family record already has a husband. Press <Return>", ""},
+      {"Add Parent: the wife a family has", "\"2\" " + family_keys(no_husband) + "\"2\"",
+       "Family record already has a wife. Press <Return>", ""},
+      {"Delete Parent: a husband the family lacks", "\"4\" " + family_keys(no_husband) + "\"1\"",
+       "This family has no husband. Press <Return>", ""},
+      {"Delete Parent: a wife the family lacks", "\"4\" " + family_keys(no_wife) + "\"2\"",
+       "This family has no wife. Press <Return>", ""},
+      {"Delete Child: a family without children", "\"3\" " + family_keys(childless),
+       "There are no children in this family. Press <Return>", "\"0\""},
+      {"Add Child: no position given",
+       "\"1\" " + family_keys(full) + "\"2\" " + quoted(loner) + " ENTER \"Y\" ENTER",
+       "No child added to the family. Press <Return>", ""},
+  };
+  ProgramSession s({"qln"}, dir_);
+  s.keys("ENTER \"2\" \"3\"");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(has(s.screen(), "MODIFY FAMILY STRUCTURE MENU"));
+    s.keys(c.keys);
+    EXPECT_EQ(s.row(22), c.message);
+    s.keys(std::string("ENTER ") + c.back);
+    EXPECT_EQ(test_file_bytes(dir_ + "/indiv2.dat") + test_file_bytes(dir_ + "/marr2.dat"), before);
+  }
+  ASSERT_TRUE(has(s.screen(), "MODIFY FAMILY STRUCTURE MENU"));
+  s.end_input();
+  expect_sound();
+}
+
+// Add Family takes no child who already has parents, nor one of the family's own spouses, nor
+// the same child twice: each is refused on the child's identification and another asked for.
+TEST_F(DataEntrySession, AddFamilyRefusesAChildWithParentsOrAlreadyEntered) {
+  const RecordNumber h = person('M'), w = person('F'), a = person('F');
+  const RecordNumber father = person('M'), child = person('M');
+  (void)family(h, w, {a});
+  close_files();
+  ProgramSession s({"qln"}, dir_);
+  s.keys("ENTER \"1\" \"2\" \"2\" " + quoted(father) + " ENTER \"Y\" \"4\" F1");
+  ASSERT_TRUE(has(s.screen(), "IDENTIFY CHILD #1 "));
+  struct Case {
+    const char* what;
+    RecordNumber child;
+    const char* message;
+    const char* next;  // the menu that follows
+  };
+  const Case cases[] = {
+      {"a child of another family", a, "Individual already has parents. Press <Return>",
+       "IDENTIFY CHILD #1 "},
+      {"the family's husband", father,
+       "Individual has already been entered in this family. Press <Return>", "IDENTIFY CHILD #1 "},
+      {"a first child", child, nullptr, "IDENTIFY CHILD #2 "},
+      {"the same child again", child, "Individual already has parents. Press <Return>",
+       "IDENTIFY CHILD #2 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    s.keys("\"2\" " + quoted(c.child) + " ENTER \"Y\"");
+    if (c.message != nullptr) {
+      EXPECT_EQ(s.row(22), c.message);
+      s.keys("ENTER");
+    }
+    EXPECT_TRUE(has(s.screen(), c.next)) << s.screen();
+  }
+  s.keys("\"4\" ENTER");
+  DataSetFiles d(dir_);
+  EXPECT_EQ(d.marriage(2).husband(), father);
+  EXPECT_EQ(d.children(2), (std::vector<int>{child}));
+  EXPECT_EQ(d.children(1), (std::vector<int>{a}));
+  EXPECT_EQ(d.person(a).parents_marriage(), 1);
+  s.end_input();
+  expect_sound();
+}
+
+// The thirtieth child put in through Add Child to Family ends the operation: the family is
+// shown and nothing more is asked.
+TEST_F(DataEntrySession, AddChildStopsAtTheThirtiethChild) {
+  const RecordNumber h = person('M');
+  std::vector<RecordNumber> kids;
+  for (int i = 0; i < 30; ++i) kids.push_back(person(i % 2 ? 'F' : 'M'));
+  const RecordNumber f = build_family(h, kNoRecord, {});
+  for (int i = 0; i < 29; ++i) {
+    LinkChanges changes;
+    ASSERT_EQ(child_link_at(changes, f, kids[static_cast<std::size_t>(i)], i + 1),
+              LinkResult::kDone);
+    ASSERT_TRUE(changes.commit());
+  }
+  close_files();
+  ProgramSession s({"qln"}, dir_);
+  s.keys("ENTER \"2\" \"3\" \"1\" \"1\" " + quoted(f) + " ENTER \"N\" \"Y\" \"2\" " +
+         quoted(kids[29]) + " ENTER \"Y\"");
+  s.keys("\"N\" \"30\" ENTER \"N\"");
+  EXPECT_EQ(s.row(22), " Press <Return>");
+  s.keys("ENTER");
+  EXPECT_TRUE(has(s.screen(), "MODIFY FAMILY STRUCTURE MENU"));
+  DataSetFiles d(dir_);
+  EXPECT_EQ(d.children(f), std::vector<int>(kids.begin(), kids.end()));
+  s.end_input();
+  expect_sound();
 }

@@ -282,4 +282,62 @@ TEST_F(DescendancySession, NoMarriageNoChart) {
   EXPECT_EQ(test_file_bytes(dir_ + "/print.dat"), "");
 }
 
+// Charts of damaged and of overfull families.
+class DescendancyLimits : public FixtureDataSetTest {
+ protected:
+  // The chart of record `rin` with 99 generations; the session is left where the chart ended.
+  void start_chart(ProgramSession& s, RecordNumber rin) {
+    s.keys("ENTER \"6\" \"1\" \"2\" F1 \"2\" \"6\"");
+    s.keys("\"1\" \"" + std::to_string(rin) + "\" ENTER \"Y\" \"99\" ENTER");
+  }
+  std::vector<std::string> chart_lines() const {
+    std::vector<std::string> rows = printed_rows(test_file_bytes(dir_ + "/print.dat"),
+                                                 static_cast<std::size_t>(config().bind_width(2)));
+    std::vector<std::string> lines;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      if (r % kPageLines >= kFirstEntryRow && !rows[r].empty()) lines.push_back(rows[r]);
+    }
+    return lines;
+  }
+};
+
+TEST_F(DescendancyLimits, ManWhoIsHisOwnGrandsonIsPrintedOnce) {
+  // Damaged links: a's son b has a as his own son.
+  const RecordNumber a = build_named_person('M', "Adam", "Loop");
+  const RecordNumber w = build_named_person('F', "Wilma", "Loop");
+  const RecordNumber b = build_named_person('M', "Bob", "Loop");
+  build_family_of(a, w, {b});
+  const RecordNumber m = build_family_of(b, kNoRecord, {});
+  MarriageBuffer family;
+  ASSERT_TRUE(marr_read(family, m));
+  family.record.set_youngest_child(a);
+  ASSERT_TRUE(marr_write(family, m));
+  close_files();
+  ProgramSession s({"qln"}, dir_);
+  start_chart(s, a);
+  EXPECT_NE(s.screen().find("PRINT DESCENDANTS CHART"), std::string::npos) << s.screen();
+  const std::vector<std::string> lines = chart_lines();
+  // Adam met again below Bob gets his line; his family is not followed again.
+  ASSERT_EQ(lines.size(), 5u);  // and the closing rule
+  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 4),
+            (std::vector<std::string>{"1-- Adam LOOP-1", " sp-Wilma LOOP-2", "    2-- Bob LOOP-3",
+                                      "        3-- Adam LOOP-1"}));
+}
+
+TEST_F(DescendancyLimits, FullWorkStackEndsTheChartWithItsLastPage) {
+  // 35 generations of 30 children, the oldest carrying the line on: the siblings waiting on
+  // the work stack fill its 999 entries.
+  const RecordNumber root = build_crowded_line(35, 30);
+  close_files();
+  ProgramSession s({"qln"}, dir_);
+  start_chart(s, root);
+  EXPECT_EQ(s.row(22), "Out of room on descendancy chart work space. Press <Return>");
+  s.keys("ENTER");
+  EXPECT_NE(s.screen().find("PRINT DESCENDANTS CHART"), std::string::npos) << s.screen();
+  // The pages printed so far, the last one closed with its double rule.
+  const std::string printed = test_file_bytes(dir_ + "/print.dat");
+  EXPECT_NE(printed.find("\xFC\xFC\xFC\xFC"), std::string::npos);
+  EXPECT_FALSE(chart_lines().empty());
+}
+
 }  // namespace

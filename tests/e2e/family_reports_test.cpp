@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "base/config_block.h"
-#include "sample/sample_data.h"
 #include "store/record_file.h"
 #include "store/records.h"
 #include "testing/data_set_files.h"
@@ -26,16 +25,10 @@ class FamilyReportsProgram : public ::testing::Test {
  protected:
   void SetUp() override {
     ::setenv("QLN_TODAY", "2026-01-02", 1);
-    dir_ = test_make_temp_dir();
+    dir_ = test_sample_data_dir(300, 7);
     printer_ = dir_ + "/printer.out";
     ::setenv("QLN_PRINTER", printer_.c_str(), 1);
-    uinit(kRecordSlots);
-    usetdir(dir_ + "/");
-    SampleSummary summary;
-    ASSERT_TRUE(sample_data_generate({.people = 300, .seed = 7}, &summary));
-    ASSERT_GE(summary.marriages, 50u);
-    data_close_all();
-    ucloseall();
+    ASSERT_GE(DataSetFiles(dir_).marriages(), 50);
   }
 
   // Past the title screen with the print destination a disk file print.dat in the data
@@ -72,7 +65,7 @@ TEST_F(FamilyReportsProgram, RangePrintOfFiftyFamilySummaries) {
   s.keys("\"50-1 1-50, 0\" F1");
   EXPECT_NE(s.screen().find("RANGE PRINT MENU"), std::string::npos) << s.screen();
   const std::string printed = print_file();
-  test_expect_golden(printed, "tests/e2e/testdata/range_family_summaries.prn");
+  expect_test_golden(printed, "range_family_summaries.prn");
 
   // Each family is a page of three blank lines and a page of 63 with its MRIN, the husband's
   // names and its children, one a row from row 7, numbered.
@@ -159,6 +152,27 @@ TEST_F(FamilyReportsProgram, FamilyGroupRecordThroughTheMenus) {
   ASSERT_GT(again.size(), 5u);
   EXPECT_EQ(test_cells(again, 5, 8, 89).find(surname), std::string::npos) << again[5];
   ::unsetenv("QLN_CONFIG_FILE");
+}
+
+TEST_F(FamilyReportsProgram, PedigreeBrowserPrintsTheSummaryOfItsScreen) {
+  config().set_u32(cfg::kPedigreeStartRin, 3);
+  ProgramSession s({"qln"}, dir_);
+  print_to_disk(s);
+  s.keys("\"0\" \"4\" \"I\" \"I\"");
+  EXPECT_NE(s.screen().find("INDIVIDUAL DATA"), std::string::npos) << s.screen();
+  s.keys("\"P\"");
+  const std::vector<std::string> rows = test_printed_rows(print_file(), 11);
+  ASSERT_EQ(rows.size() % 66, 0u);
+  EXPECT_EQ(test_cells(rows, 3, 71, 9), "RIN:3");
+  // Info-marriage, then P: the family summary of the marriage shown.
+  const std::size_t before = print_file().size();
+  s.keys("\"I\"");
+  EXPECT_NE(s.screen().find("MARRIAGE DATA"), std::string::npos) << s.screen();
+  const std::string mrin = s.row(0).substr(75);
+  s.keys("\"P\"");
+  const std::vector<std::string> family = test_printed_rows(print_file().substr(before), 11);
+  ASSERT_EQ(family.size(), 66u);
+  EXPECT_EQ(test_cells(family, 3, 70, 10), "MRIN:" + test_cells({mrin}, 0, 0, 5));
 }
 
 TEST_F(FamilyReportsProgram, IndividualSummaryThroughTheMenu) {

@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 
 #include "base/config_block.h"
 #include "testing/program_session.h"
+#include "testing/test_support.h"
 
 namespace {
 
@@ -81,10 +83,11 @@ TEST(Program, WrongKeyAndUnbuiltFeature) {
   ProgramSession s;
   s.keys("ENTER \"x\"");
   EXPECT_EQ(s.row(23), pad(27, "You must enter 1 to 8 or 0"));
-  s.keys("\"5\"");
+  // An entry of a later release: Print Forms and Reports, Charts and Forms, Ancestry Chart.
+  s.keys("\"6\" \"2\" \"4\"");
   EXPECT_EQ(s.row(22), "This feature is not yet available. Press <Return>");
   s.keys("ENTER");
-  EXPECT_EQ(s.row(6), pad(35, "MAIN MENU"));
+  EXPECT_NE(s.screen().find("CHARTS AND FORMS MENU"), std::string::npos) << s.screen();
 }
 
 TEST(Program, ReturnToSystemShowsTheBackupReminder) {
@@ -176,4 +179,27 @@ TEST(Program, HelpKeyShowsNoHelpAndRestores) {
   s.keys("\"q\"");
   EXPECT_EQ(s.row(22), "");
   EXPECT_EQ(s.row(8), pad(27, "1. Data Entry"));
+}
+
+// An installer finds the configuration block by its marker: the program file holds the marker
+// once, in the block the program uses, and the bytes after it are the delivered settings.
+TEST(ProgramFile, HoldsTheConfigurationMarkerOnce) {
+  std::ifstream in(test_binary_dir() + "/qln", std::ios::binary | std::ios::ate);
+  std::string program(static_cast<std::size_t>(in.tellg()), '\0');
+  in.seekg(0);
+  in.read(program.data(), static_cast<std::streamsize>(program.size()));
+  ASSERT_FALSE(program.empty());
+  const std::string marker("<<cFg>>\0", 8);
+  std::size_t count = 0;
+  std::size_t at = 0;
+  for (std::size_t p = program.find(marker); p != std::string::npos;
+       p = program.find(marker, p + 1)) {
+    ++count;
+    at = p;
+  }
+  ASSERT_EQ(count, 1u);
+  const ConfigBlock::Image& delivered = config_defaults();
+  ASSERT_LE(at + delivered.size(), program.size());
+  EXPECT_TRUE(std::equal(delivered.begin(), delivered.end(),
+                         reinterpret_cast<const std::uint8_t*>(program.data() + at)));
 }

@@ -113,6 +113,8 @@ TEST_F(MaintainSession, ModifyIndividualByRinWithNewNamesDatesAndPlaces) {
   s.keys("\"Quillhaven\" ENTER");
   EXPECT_EQ(s.row(5).substr(12, 16), "Date: 3 FEB 1791");
   s.keys("F1");
+  EXPECT_EQ(s.row(22), "Would you like to create notes? (Y/N)");
+  s.keys("\"N\"");
   EXPECT_TRUE(has(s.screen(), "MODIFY DATA MENU"));
 
   d.reload();
@@ -167,7 +169,7 @@ TEST_F(MaintainSession, ModifyIndividualFoundByASearch) {
   s.keys("\"Y\"");
   EXPECT_EQ(from(s.row(0), 65), "Husband");
   // The ID number is the last field.
-  s.keys("CTRL-END F10 \"Q-77\" F1");
+  s.keys("CTRL-END F10 \"Q-77\" F1 \"N\"");
   EXPECT_TRUE(has(s.screen(), "MODIFY DATA MENU"));
   d.reload();
   IndividualRecord want = before;

@@ -49,15 +49,7 @@ std::string shown_name(const DataSetFiles& d, int n) {
   return text + "-" + std::to_string(n);
 }
 
-// The text of a screen row from column `col` on: the row is UTF-8, one glyph per column.
-std::string from(const std::string& row, std::size_t col) {
-  std::size_t at = 0;
-  for (std::size_t c = 0; c < col && at < row.size(); ++c) {
-    ++at;
-    while (at < row.size() && (static_cast<unsigned char>(row[at]) & 0xC0) == 0x80) ++at;
-  }
-  return row.substr(at);
-}
+std::string from(const std::string& row, std::size_t col) { return test_row_from(row, col); }
 
 // True when the row shows `text` from column `col`.
 bool shows(const std::string& row, std::size_t col, const std::string& text) {
@@ -199,7 +191,7 @@ TEST_F(PedigreeSession, FindsByMrinRinAndSearchAndEditsInPlace) {
   EXPECT_EQ(s.row(2).substr(0, 5), "Sex:M");
   s.keys("F10 \"Quillane\" ENTER");
   EXPECT_EQ(s.row(22), "Please verify name spelling:");
-  s.keys("\"Quillane\" ENTER F1");
+  s.keys("\"Quillane\" ENTER F1 \"N\"");  // no notes after the save
   EXPECT_TRUE(has(s.row(2), "QUILLANE-" + std::to_string(p)));
   d.reload();
   EXPECT_EQ(d.name(d.person(p).surname()), "Quillane");

@@ -255,6 +255,21 @@ TEST_F(SortedListsProgram, UnreachablePrinterAsksRetryOrFail) {
   EXPECT_NE(s.screen().find("FORMS AND REPORTS"), std::string::npos) << s.screen();
 }
 
+// The print-to-disk dialogue takes a whole host file name and shows host paths with '/'.
+TEST_F(SortedListsProgram, DiskDialogueTakesAWholeHostFileName) {
+  const std::string out = dir_ + "/nu_out";
+  std::filesystem::create_directory(out);
+  ProgramSession s({"qln"}, dir_);
+  s.keys("ENTER \"6\" \"1\" \"2\"");
+  s.keys("\"" + out + "\" ENTER");  // the directory, then on to the name
+  EXPECT_EQ(s.row(9), "     Disk for print file: " + out + "/");
+  s.keys("F10 \"demo_names_of_the_sample_families.txt\" F1");
+  ASSERT_NE(s.screen().find("FORMS AND REPORTS"), std::string::npos) << s.screen();
+  s.keys("\"4\" \"5\"");  // the ID number list
+  EXPECT_TRUE(read_file(out + "/demo_names_of_the_sample_families.txt") ==
+              read_file(test_source_dir() + "/tests/e2e/testdata/sorted_list_id.prn"));
+}
+
 // A print file that cannot be written: the record layer's message, and the report ends with
 // the pages written before.
 TEST_F(SortedListsProgram, WriteFailureOnThePrintFileIsShownAndEndsTheReport) {

@@ -24,6 +24,8 @@ tty_wait "Please verify name spelling:" || exit 1
 tty_keys Adam Enter
 tty_wait "Given1:Adam" || exit 1
 tty_keys F1
+tty_wait "Would you like to create notes? (Y/N)" || exit 1
+tty_keys n
 tty_wait "IDENTIFY WIFE" || exit 1
 tty_keys 4
 tty_wait "MARRIAGE DATA" || exit 1
@@ -36,6 +38,8 @@ tty_wait "Please verify name spelling:" || exit 1
 tty_keys Ruth Enter
 tty_wait "Given1:Ruth" || exit 1
 tty_keys F1
+tty_wait "Would you like to create notes? (Y/N)" || exit 1
+tty_keys n
 tty_wait "IDENTIFY CHILD #2" || exit 1
 tty_keys 4
 tty_wait "FAMILY NUMBER:1" || exit 1

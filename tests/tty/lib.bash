@@ -7,8 +7,8 @@ TTY_DIR=$(mktemp -d)
 TTY_SOCK="qln-tty-$$"
 trap 'tmux -L "$TTY_SOCK" kill-server >/dev/null 2>&1; rm -rf "$TTY_DIR"' EXIT
 
-# tty_start ARGS...: starts QLN in the pane; after it ends the pane records its exit code and the
-# terminal modes, then waits.
+# tty_start ARGS...: starts QLN in the pane (TTY_COLS columns wide, 80 unless set); after it
+# ends the pane records its exit code and the terminal modes, then waits.
 tty_start() {
   cat >"$TTY_DIR/run.sh" <<SCRIPT
 cd "$TTY_DIR"
@@ -18,7 +18,7 @@ echo \$? >"$TTY_DIR/exit"
 stty -a >"$TTY_DIR/stty.after"
 sleep 60
 SCRIPT
-  tmux -L "$TTY_SOCK" -f /dev/null new-session -d -x 80 -y 25 -s qln \
+  tmux -L "$TTY_SOCK" -f /dev/null new-session -d -x "${TTY_COLS:-80}" -y 25 -s qln \
     "env TERM=xterm-256color LANG=C.UTF-8 QLN_TODAY=2026-01-02 bash $TTY_DIR/run.sh"
 }
 

@@ -24,6 +24,8 @@ tty_wait "Please verify name spelling:" || exit 1
 tty_keys Zebediah Enter
 tty_wait "Given1:Zebediah" || exit 1
 tty_keys F1
+tty_wait "Would you like to create notes? (Y/N)" || exit 1
+tty_keys n
 tty_wait "MODIFY DATA MENU" || exit 1
 tty_keys 0 0
 tty_wait "BACKUP REMINDER!" || exit 1

@@ -1,0 +1,159 @@
+// The pedigree browser and the alphabetic index on the fullest index (65,509 generated people),
+// on the headless host:
+//
+//   BM_BrowserMove        one move of the browser: the next person's pedigree gathered and the
+//                         pedigree screen drawn (CPU time per move)
+//   BM_AlphaIndexRebuild  alpha.dat built again from indiv2.dat through the sort engine, beside
+//                         the system's sort command (LC_ALL=C sort -f) on the same keys written
+//                         as text lines in the same run: "x_sort" is the ratio of the two
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "base/config_block.h"
+#include "console/field_format.h"
+#include "console/field_types.h"
+#include "console/menu.h"
+#include "console/screen.h"
+#include "maintain/pedigree_view.h"
+#include "pedigree/pedigree_screen.h"
+#include "platform/headless_host.h"
+#include "sample/sample_data.h"
+#include "store/alpha_index.h"
+#include "store/name_dictionary_screen.h"
+#include "store/record_file.h"
+#include "store/records.h"
+#include "store/title_file.h"
+
+namespace {
+
+constexpr std::uint32_t kPeople = kAlphaMaxEntries;
+
+void silent(std::string_view) {}
+
+std::string* g_dir = nullptr;  // never freed: the exit handler still needs it
+
+struct PedigreeBench {
+  PedigreeBench() {
+    std::string templ = (std::filesystem::temp_directory_path() / "qln-pedigree-XXXXXX").string();
+    if (mkdtemp(templ.data()) == nullptr) std::abort();
+    g_dir = new std::string(templ + "/");
+    std::atexit([] { std::filesystem::remove_all(*g_dir); });
+    host_set(&host);
+    host.set_feeder([](HeadlessHost&, const ScreenBuffer&) { return false; });
+    msg_set(22, attr_bold);
+    scr_open();
+    forms_register_builtin_types();
+    name_register_field_types();
+    field_format_register_types();
+    uinit(kRecordSlots);
+    ufile_set_message_sink(&silent);
+    usetdir(*g_dir);
+    SampleSummary summary;
+    if (!sample_data_generate({.people = kPeople, .seed = 1}, &summary)) std::abort();
+    start_numbers_load();
+  }
+  HeadlessHost host;
+};
+
+PedigreeBench& bench() {
+  static PedigreeBench* b = new PedigreeBench();
+  return *b;
+}
+
+void BM_BrowserMove(benchmark::State& state) {
+  bench();
+  if (!indiv_open(false)) std::abort();
+  std::uint32_t next = 1;
+  PedigreeView view;
+  for (auto _ : state) {
+    browser_person = static_cast<RecordNumber>(next);
+    next = next % kPeople + 1;
+    (void)pedigree_gather(view);
+    pedigree_screen_draw(view, kPeople);
+    benchmark::DoNotOptimize(view.child_count);
+  }
+  data_close_all();
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_BrowserMove)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+
+// The index's sort keys as text lines: list name and record number.
+const std::string& keys_file() {
+  static std::string* path = nullptr;
+  if (path == nullptr) {
+    path = new std::string(*g_dir + "alpha-keys.txt");
+    std::ofstream out(*path);
+    ScopedDeletedCheckOff quiet;
+    for (std::uint32_t n = 1; n <= kPeople; ++n) {
+      IndividualBuffer person;
+      if (!indiv_read(person, static_cast<RecordNumber>(n)) || person.record.deleted()) continue;
+      person.number = kNoRecord;  // no RIN suffix in the key
+      out << list_name(person, static_cast<int>(alpha_layout::kSortNameWidth)) << '\t' << n << '\n';
+    }
+    data_close_all();
+  }
+  return *path;
+}
+
+// Seconds of LC_ALL=C sort -f on the keys file, or -1.
+double run_sort_command() {
+  const std::string& keys = keys_file();
+  const std::string sorted = *g_dir + "alpha-keys.sorted";
+  std::vector<std::string> args = {"/usr/bin/sort", "-f", "-o", sorted, keys};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::string locale = "LC_ALL=C";
+  char* envp[] = {locale.data(), nullptr};
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp) != 0) return -1;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    return -1;
+  }
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_AlphaIndexRebuild(benchmark::State& state) {
+  bench();
+  (void)keys_file();
+  double rebuild_total = 0;
+  double sort_total = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    if (!indiv_open(false) || !alpha_open(true) || !alpha_rebuild(*g_dir, true) ||
+        alpha_count() != kPeople) {
+      state.SkipWithError("rebuild failed");
+      return;
+    }
+    alpha_close();
+    data_close_all();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    rebuild_total += seconds;
+    state.SetIterationTime(seconds);
+    state.PauseTiming();
+    const double s = run_sort_command();
+    state.ResumeTiming();
+    if (s < 0) {
+      state.SkipWithError("sort could not be run");
+      return;
+    }
+    sort_total += s;
+  }
+  state.counters["sort_ms"] = 1000 * sort_total / static_cast<double>(state.iterations());
+  state.counters["x_sort"] = rebuild_total / sort_total;
+  state.SetItemsProcessed(state.iterations() * kPeople);
+}
+BENCHMARK(BM_AlphaIndexRebuild)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
