@@ -332,7 +332,7 @@ void ancestry_chart() {
     const RecordNumber n = identify_choice(kProductTitle, "PRINT ANCESTRY CHART", kSelectTopic, "");
     if (n == kNoRecord) break;
     int generations = 0;
-    if (!ask_generations(&generations)) break;
+    if (!ask_generations(&generations)) continue;
     const bool headings = ask_yes_no("Would you like headings printed on each page?");
     (void)ancestry_chart_print(n, generations, headings);
   }
@@ -345,7 +345,7 @@ void ancestry_wall_chart() {
         identify_choice(kProductTitle, "PRINT ANCESTRY WALL CHART", kSelectTopic, "");
     if (n == kNoRecord) break;
     int generations = 0;
-    if (!ask_generations(&generations)) break;
+    if (!ask_generations(&generations)) continue;
     (void)ancestry_wall_chart_print(n, generations);
   }
   data_close_all();
