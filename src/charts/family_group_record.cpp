@@ -323,13 +323,17 @@ void letter_heading(const FgrFamily& f, int page, int total) {
   hrule(4, 0, kLetterRule, line_chars.double_line);
 }
 
+// The patron's name and three address lines, 40 wide, one a row from `row`.
+void submitter_address(const PatronRecord& p, int row, int col) {
+  for (const std::string* line : {&p.patron_name, &p.address1, &p.address2, &p.address3}) {
+    put(row++, col, *line, 40);
+  }
+}
+
 void letter_submitter(const FgrFamily& f, bool ordinances) {
   const PatronRecord& p = f.patron;
   put(56, 59, "Name and address of submitter:");
-  put(57, 59, p.patron_name, 40);
-  put(58, 59, p.address1, 40);
-  put(59, 59, p.address2, 40);
-  put(60, 59, p.address3, 40);
+  submitter_address(p, 57, 59);
   put(58, 99, "Phone:");
   put(58, 105, p.telephone, 25);
   hrule(62, 0, kLetterRule, line_chars.single_line);
@@ -539,10 +543,7 @@ void legal_page_one(const FgrFamily& f, bool ordinances) {
   vline(4, 113, 8);
   const PatronRecord& p = f.patron;
   put(4, 115, "Name and address of submitter:");
-  put(5, 114, p.patron_name, 40);
-  put(6, 114, p.address1, 40);
-  put(7, 114, p.address2, 40);
-  put(8, 114, p.address3, 40);
+  submitter_address(p, 5, 114);
   put(9, 114, "Phone:");
   put(9, 120, p.telephone, 25);
   hrule(11, 114, 41, line_chars.double_line);
