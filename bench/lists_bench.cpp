@@ -6,15 +6,19 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "base/config_block.h"
+#include "charts/family_group_record.h"
+#include "charts/forms_type.h"
 #include "console/field_format.h"
 #include "console/field_types.h"
 #include "console/menu.h"
@@ -24,6 +28,7 @@
 #include "lists/sorted_lists.h"
 #include "platform/headless_host.h"
 #include "platform/printer_port.h"
+#include "print/page_control.h"
 #include "print/print_destination.h"
 #include "sample/sample_data.h"
 #include "store/name_dictionary_screen.h"
@@ -116,6 +121,12 @@ const std::string& name_keys_file() {
     data_close_all();
   }
   return *path;
+}
+
+// The whole contents of a file.
+std::string file_bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // Seconds of LC_ALL=C sort -f on the keys file.
@@ -250,5 +261,84 @@ void BM_ScanIndividualsAndMarriages(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ScanIndividualsAndMarriages)->Unit(benchmark::kMillisecond);
+
+// Family group records of every family of the disk (letter size with the ordinance columns,
+// no notes) into one disk file, as the cascade and the printed lists of forms print them. The
+// counters split the time between gathering the families (reading the records, the names and
+// the patron record) and composing and sending the pages; the floors beside it are the plain
+// scan above and BM_WriteFgrFileBytes, the same number of bytes written to a file in the same
+// chunks.
+struct FgrTimes {
+  double gather = 0;
+  double print = 0;
+  int families = 0;
+};
+FgrTimes g_fgr_times;
+
+void fgr_every_family() {
+  g_fgr_times = {};
+  if (!marr_open(false)) return;
+  const std::uint32_t marriages = ubeof(data_files.marr) - 1;
+  if (!pr_begin()) return;
+  const FgrNotesChoice no_notes;
+  FgrFamily family;
+  for (std::uint32_t n = 1; n <= marriages; ++n) {
+    MarriageBuffer m;
+    {
+      ScopedDeletedCheckOff quiet;
+      if (!marr_read(m, static_cast<RecordNumber>(n)) || m.record.deleted()) continue;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    if (!fgr_gather(static_cast<RecordNumber>(n), kFormsLetterOrdinances, &family)) continue;
+    const auto gathered = std::chrono::steady_clock::now();
+    if (!fgr_print(family, kFormsLetterOrdinances, no_notes)) break;
+    const auto printed = std::chrono::steady_clock::now();
+    g_fgr_times.gather += std::chrono::duration<double>(gathered - start).count();
+    g_fgr_times.print += std::chrono::duration<double>(printed - gathered).count();
+    ++g_fgr_times.families;
+  }
+  data_close_all();
+}
+
+void BM_FamilyGroupRecordsToDisk(benchmark::State& state) {
+  bench();
+  config().set_byte(cfg::kFormsSize, 'L');
+  std::uintmax_t bytes = 0;
+  FgrTimes total;
+  for (auto _ : state) {
+    state.SetIterationTime(run_list(&fgr_every_family, &bytes));
+    total.gather += g_fgr_times.gather;
+    total.print += g_fgr_times.print;
+    total.families = g_fgr_times.families;
+  }
+  const double runs = static_cast<double>(state.iterations());
+  state.counters["families"] = total.families;
+  state.counters["bytes"] = static_cast<double>(bytes);
+  state.counters["gather_ms"] = 1000 * total.gather / runs;
+  state.counters["print_ms"] = 1000 * total.print / runs;
+  state.SetItemsProcessed(state.iterations() * total.families);
+}
+BENCHMARK(BM_FamilyGroupRecordsToDisk)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The I/O floor: the bytes of the last family group record file written again, 64 KiB a write.
+void BM_WriteFgrFileBytes(benchmark::State& state) {
+  bench();
+  std::uintmax_t bytes = 0;
+  (void)run_list(&fgr_every_family, &bytes);
+  const std::string data = file_bytes(*g_dir + "list.prn");
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    std::FILE* out = std::fopen((*g_dir + "copy.prn").c_str(), "wb");
+    if (out == nullptr) std::abort();
+    for (std::size_t at = 0; at < data.size(); at += 65536) {
+      (void)std::fwrite(data.data() + at, 1, std::min<std::size_t>(65536, data.size() - at), out);
+    }
+    std::fclose(out);
+    state.SetIterationTime(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  state.counters["bytes"] = static_cast<double>(data.size());
+}
+BENCHMARK(BM_WriteFgrFileBytes)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The `size` bytes of a stored field at `field` (a forms engine value), for the helpers below.
 inline std::span<const std::uint8_t> bytes_at(const void* field, std::size_t size) {
@@ -41,6 +42,25 @@ inline std::uint32_t get_u32le(std::span<const std::uint8_t> bytes, std::size_t 
 inline void put_u32le(std::span<std::uint8_t> bytes, std::size_t offset, std::uint32_t v) {
   assert(offset + 4 <= bytes.size());
   for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+inline std::uint64_t get_u64le(std::span<const std::uint8_t> bytes, std::size_t offset) {
+  assert(offset + 8 <= bytes.size());
+  std::uint64_t v = 0;
+  for (std::size_t i = 8; i-- > 0;) v = (v << 8) | bytes[offset + i];
+  return v;
+}
+
+// Appends a number's little-endian bytes to a growing image.
+inline void append_u16le(std::vector<std::uint8_t>& out, std::uint16_t v) {
+  out.push_back(static_cast<std::uint8_t>(v & 0xFF));
+  out.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+inline void append_u32le(std::vector<std::uint8_t>& out, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+inline void append_u64le(std::vector<std::uint8_t>& out, std::uint64_t v) {
+  for (int i = 0; i < 8; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
 
 // Signed 32-bit values are stored as their two's-complement bit pattern.

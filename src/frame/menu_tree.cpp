@@ -9,6 +9,7 @@
 #include "console/menu.h"
 #include "exchange/tavrin_listing.h"
 #include "frame/music_player.h"
+#include "frame/statistics.h"
 #include "fun/birth_date_graph.h"
 #include "fun/count_descendants.h"
 #include "fun/date_calculator.h"
@@ -194,7 +195,7 @@ constexpr MenuEntry kSystemUtilitiesMenu[] = {
     {.title = "Add/Change Patron Name and Address", .handler = &edit_patron},
     {.title = "Add/Change Printed Reports Title", .handler = &edit_start_numbers},
     {.title = "Temporarily Change Configuration", .handler = &feature_not_available},
-    {.title = "Statistics", .handler = &feature_not_available},
+    {.title = "Statistics", .handler = &statistics},
     {.title = "Return to Main Menu"},
     {.title = nullptr},
 };

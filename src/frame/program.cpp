@@ -15,6 +15,7 @@
 #include "console/screen.h"
 #include "console/store_console.h"
 #include "frame/menu_tree.h"
+#include "frame/statistics.h"
 #include "maintain/info_displays.h"
 #include "maintain/record_screens.h"
 #include "notes/notes_menu.h"
@@ -136,6 +137,7 @@ int qln_run(const std::vector<std::string>& args, Host& h) {
   msg_set(22, attr_bold);
   scr_open();
   kbd_set_help_hook(&help_show);
+  kbd_set_shell_hook(&command_shell);
   forms_register_builtin_types();
   name_register_field_types();
   field_format_register_types();

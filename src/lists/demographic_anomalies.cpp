@@ -52,8 +52,8 @@ struct ProblemLine {
 };
 
 constexpr FormField kProblemLine[] = {
-    form_record_field(0, 0, kFieldText, 30, offsetof(ProblemLine, name)),
-    form_record_field(0, 31, kFieldText, 48, offsetof(ProblemLine, problem)),
+    form_text_member<&ProblemLine::name>(0, 0),
+    form_text_member<&ProblemLine::problem>(0, 31),
     form_end(),
 };
 

@@ -43,14 +43,10 @@ struct PersonLine {
 };
 
 constexpr FormField kPersonLine[] = {
-    form_record_field(0, 0, kFieldText, 5, offsetof(PersonLine, rin)),
-    form_record_field(0, 6, kFieldText, 25, offsetof(PersonLine, name)),
-    form_record_field(0, 32, kFieldText, 4, offsetof(PersonLine, birth)),
-    form_record_field(0, 38, kFieldText, 4, offsetof(PersonLine, death)),
-    form_record_field(0, 44, kFieldText, 11, offsetof(PersonLine, baptism)),
-    form_record_field(0, 56, kFieldText, 11, offsetof(PersonLine, endowment)),
-    form_record_field(0, 68, kFieldText, 11, offsetof(PersonLine, sealing)),
-    form_end(),
+    form_text_member<&PersonLine::rin>(0, 0),      form_text_member<&PersonLine::name>(0, 6),
+    form_text_member<&PersonLine::birth>(0, 32),   form_text_member<&PersonLine::death>(0, 38),
+    form_text_member<&PersonLine::baptism>(0, 44), form_text_member<&PersonLine::endowment>(0, 56),
+    form_text_member<&PersonLine::sealing>(0, 68), form_end(),
 };
 
 struct SealingLine {
@@ -64,12 +60,12 @@ struct SealingLine {
 
 // The heading's "*Oldest Child" mark goes in the last blank column before the first name.
 constexpr FormField kSealingLine[] = {
-    form_record_field(0, 0, kFieldText, 5, offsetof(SealingLine, mrin)),
-    form_record_field(0, 5, kFieldText, 1, offsetof(SealingLine, mark)),
-    form_record_field(0, 6, kFieldText, 25, offsetof(SealingLine, first)),
-    form_record_field(0, 32, kFieldText, 25, offsetof(SealingLine, wife)),
-    form_record_field(0, 58, kFieldText, 4, offsetof(SealingLine, year)),
-    form_record_field(0, 64, kFieldText, 16, offsetof(SealingLine, sealing)),
+    form_text_member<&SealingLine::mrin>(0, 0),
+    form_text_member<&SealingLine::mark>(0, 5),
+    form_text_member<&SealingLine::first>(0, 6),
+    form_text_member<&SealingLine::wife>(0, 32),
+    form_text_member<&SealingLine::year>(0, 58),
+    form_text_member<&SealingLine::sealing>(0, 64),
     form_end(),
 };
 

@@ -51,9 +51,9 @@ struct NotesLine {
 };
 
 constexpr FormField kNotesLine[] = {
-    form_record_field(0, 0, kFieldText, 5, offsetof(NotesLine, rin)),
-    form_record_field(0, 6, kFieldText, 50, offsetof(NotesLine, name)),
-    form_record_field(0, 60, kFieldText, 16, offsetof(NotesLine, birth)),
+    form_text_member<&NotesLine::rin>(0, 0),
+    form_text_member<&NotesLine::name>(0, 6),
+    form_text_member<&NotesLine::birth>(0, 60),
     form_end(),
 };
 
@@ -75,12 +75,9 @@ struct AncestorLine {
 };
 
 constexpr FormField kAncestorLine[] = {
-    form_record_field(0, 0, kFieldText, 32, offsetof(AncestorLine, name)),
-    form_record_field(0, 33, kFieldText, 5, offsetof(AncestorLine, rin)),
-    form_record_field(0, 39, kFieldText, 4, offsetof(AncestorLine, birth)),
-    form_record_field(0, 45, kFieldText, 4, offsetof(AncestorLine, death)),
-    form_record_field(0, 51, kFieldText, 29, offsetof(AncestorLine, relative)),
-    form_end(),
+    form_text_member<&AncestorLine::name>(0, 0),      form_text_member<&AncestorLine::rin>(0, 33),
+    form_text_member<&AncestorLine::birth>(0, 39),    form_text_member<&AncestorLine::death>(0, 45),
+    form_text_member<&AncestorLine::relative>(0, 51), form_end(),
 };
 
 constexpr std::string_view kAncestorHeading1 = "                                       Br/Ch Dt/Bu";
@@ -241,14 +238,10 @@ struct IndexLine {
 };
 
 constexpr FormField kIndexLine[] = {
-    form_record_field(0, 0, kFieldText, 27, offsetof(IndexLine, name)),
-    form_record_field(0, 28, kFieldText, 5, offsetof(IndexLine, rin)),
-    form_record_field(0, 34, kFieldText, 4, offsetof(IndexLine, birth)),
-    form_record_field(0, 40, kFieldText, 5, offsetof(IndexLine, parents)),
-    form_record_field(0, 46, kFieldText, 5, offsetof(IndexLine, own)),
-    form_record_field(0, 52, kFieldText, 1, offsetof(IndexLine, mark)),
-    form_record_field(0, 53, kFieldText, 27, offsetof(IndexLine, relative)),
-    form_end(),
+    form_text_member<&IndexLine::name>(0, 0),      form_text_member<&IndexLine::rin>(0, 28),
+    form_text_member<&IndexLine::birth>(0, 34),    form_text_member<&IndexLine::parents>(0, 40),
+    form_text_member<&IndexLine::own>(0, 46),      form_text_member<&IndexLine::mark>(0, 52),
+    form_text_member<&IndexLine::relative>(0, 53), form_end(),
 };
 
 class IndexOutput {

@@ -121,10 +121,10 @@ struct MarriageLine {
   char sealing[17];
 };
 constexpr FormField kMarriageLine[] = {
-    form_record_field(0, 0, kFieldText, 5, offsetof(MarriageLine, mrin)),
-    form_record_field(0, 8, kFieldText, 41, offsetof(MarriageLine, spouse)),
-    form_record_field(0, 50, kFieldText, 16, offsetof(MarriageLine, date)),
-    form_record_field(0, 67, kFieldText, 16, offsetof(MarriageLine, sealing)),
+    form_text_member<&MarriageLine::mrin>(0, 0),
+    form_text_member<&MarriageLine::spouse>(0, 8),
+    form_text_member<&MarriageLine::date>(0, 50),
+    form_text_member<&MarriageLine::sealing>(0, 67),
     form_end(),
 };
 
@@ -132,7 +132,7 @@ struct TextLine {
   char text[kPageColumns + 1];
 };
 constexpr FormField kTextLine[] = {
-    form_record_field(0, 0, kFieldText, kPageColumns, offsetof(TextLine, text)),
+    form_text_member<&TextLine::text>(0, 0),
     form_end(),
 };
 
@@ -199,16 +199,16 @@ constexpr std::uint8_t kHyphen = '-';
 constexpr FormField kFamilyPage[] = {
     form_label(0, 28, "MARRIAGE DATA"),
     form_label(0, 70, "MRIN:"),
-    form_record_field(0, 75, kFieldText, 5, offsetof(FamilyPage, mrin)),
+    form_text_member<&FamilyPage::mrin>(0, 75),
     form_field(1, 0, kFieldRule, kPageColumns, &kHyphen, kFormNoEdit),
     form_label(2, 1, "Husband:"),
     form_record_field(2, 9, kFieldPersonName, 58, offsetof(FamilyPage, husband)),
     form_label(3, 4, "Wife:"),
     form_record_field(3, 9, kFieldPersonName, 58, offsetof(FamilyPage, wife)),
     form_label(4, 0, "Marriage:"),
-    form_record_field(4, 9, kFieldText, 22, offsetof(FamilyPage, date)),
+    form_text_member<&FamilyPage::date>(4, 9),
     form_label(4, 32, "Place:"),
-    form_record_field(4, 38, kFieldText, 42, offsetof(FamilyPage, place)),
+    form_text_member<&FamilyPage::place>(4, 38),
     form_field(6, 0, kFieldRule, kPageColumns, &kHyphen, kFormNoEdit),
     form_record_field(7, 0, kFieldFamilySummary1, 36, offsetof(FamilyPage, children)),
     form_record_field(7, 40, kFieldFamilySummary2, 36, offsetof(FamilyPage, children)),
@@ -216,9 +216,9 @@ constexpr FormField kFamilyPage[] = {
 };
 constexpr FormField kSealingRow[] = {
     form_label(5, 1, "Sealing:"),
-    form_record_field(5, 9, kFieldText, 22, offsetof(FamilyPage, sealing)),
+    form_text_member<&FamilyPage::sealing>(5, 9),
     form_label(5, 31, "Temple:"),
-    form_record_field(5, 38, kFieldText, 5, offsetof(FamilyPage, temple)),
+    form_text_member<&FamilyPage::temple>(5, 38),
     form_end(),
 };
 

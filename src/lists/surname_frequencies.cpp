@@ -48,14 +48,14 @@ struct FrequencyLine {
 };
 
 constexpr FormField kFrequencyLine[] = {
-    form_record_field(0, 0, kFieldText, 16, offsetof(FrequencyLine, surname)),
-    form_record_field(0, 20, kFieldText, 5, offsetof(FrequencyLine, males)),
-    form_record_field(0, 28, kFieldText, 5, offsetof(FrequencyLine, females)),
-    form_record_field(0, 37, kFieldText, 5, offsetof(FrequencyLine, persons)),
-    form_record_field(0, 47, kFieldText, 4, offsetof(FrequencyLine, low_birth)),
-    form_record_field(0, 53, kFieldText, 4, offsetof(FrequencyLine, high_birth)),
-    form_record_field(0, 62, kFieldText, 4, offsetof(FrequencyLine, low_death)),
-    form_record_field(0, 68, kFieldText, 4, offsetof(FrequencyLine, high_death)),
+    form_text_member<&FrequencyLine::surname>(0, 0),
+    form_text_member<&FrequencyLine::males>(0, 20),
+    form_text_member<&FrequencyLine::females>(0, 28),
+    form_text_member<&FrequencyLine::persons>(0, 37),
+    form_text_member<&FrequencyLine::low_birth>(0, 47),
+    form_text_member<&FrequencyLine::high_birth>(0, 53),
+    form_text_member<&FrequencyLine::low_death>(0, 62),
+    form_text_member<&FrequencyLine::high_death>(0, 68),
     form_end(),
 };
 

@@ -123,7 +123,7 @@ struct PrintLine {
   char text[kNotesPageColumns + 1];
 };
 constexpr FormField kPrintLine[] = {
-    form_record_field(0, 0, kFieldText, kNotesPageColumns, offsetof(PrintLine, text)),
+    form_text_member<&PrintLine::text>(0, 0),
     form_end(),
 };
 

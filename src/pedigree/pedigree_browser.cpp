@@ -537,14 +537,17 @@ RecordNumber pedigree_start_record(std::uint32_t configured_rin, std::uint32_t c
 }
 
 void pedigree_browser() {
-  data_close_all();
-  if (!indiv_open(false)) return;
-  const std::uint32_t count = last_individual();
-  if (count == 0) {
-    msg_wait("There are no individuals on this data disk.");
-    data_close_all();
-    return;
-  }
+  // The browser's state lasts one run, and the data files are closed however it ends.
+  struct Closer {
+    ~Closer() {
+      browser_person = kNoRecord;
+      browser_marriage = kNoRecord;
+      marriage_choice = MarriageChoice::kFirst;
+      data_close_all();
+    }
+  } closer;
+  const std::uint32_t count = count_individuals();
+  if (count == 0 || !indiv_open(false)) return;
   browser_person = pedigree_start_record(config().u32(cfg::kPedigreeStartRin), count);
   browser_marriage = kNoRecord;
   marriage_choice = MarriageChoice::kFirst;
@@ -581,7 +584,4 @@ void pedigree_browser() {
     }
     if (end == ViewEnd::kLeave) break;
   }
-  browser_person = kNoRecord;
-  browser_marriage = kNoRecord;
-  data_close_all();
 }

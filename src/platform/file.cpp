@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -712,6 +713,25 @@ std::string file_error_text(int err) {
 }
 
 bool file_missing_error(int err) { return err == ENOENT || err == ENOTDIR; }
+
+int file_status(const HostFile& file, FileStatus* out) {
+  *out = {};
+  if (file.fd < 0) return EBADF;
+  struct stat st;
+  if (::fstat(file.fd, &st) != 0) return errno;
+  out->size = static_cast<std::int64_t>(st.st_size);
+  out->modified = static_cast<std::int64_t>(st.st_mtime);
+  return 0;
+}
+
+std::string file_time_text(std::int64_t seconds) {
+  const auto t = static_cast<std::time_t>(seconds);
+  std::tm local{};
+  if (::localtime_r(&t, &local) == nullptr) return {};
+  char text[32];
+  const std::size_t n = std::strftime(text, sizeof text, "%a %b %d %H:%M:%S %Y", &local);
+  return std::string(text, n);
+}
 
 int file_free_space(std::string_view dir, std::uint64_t* bytes) {
   *bytes = 0;

@@ -97,6 +97,14 @@ struct HostFile {
 [[nodiscard]] int file_close(HostFile& file);
 // Deletes the file (or its case variant).
 [[nodiscard]] int file_unlink(const FileName& name);
+// The size of an open disk file and when it was last changed (seconds since 1970).
+struct FileStatus {
+  std::int64_t size = 0;
+  std::int64_t modified = 0;
+};
+[[nodiscard]] int file_status(const HostFile& file, FileStatus* out);
+// A time in local time as "Wed Jan 02 10:11:12 2026": weekday, month, two-digit day, time, year.
+std::string file_time_text(std::int64_t seconds);
 // Makes the file's bytes durable on the disk (fsync).
 [[nodiscard]] int file_sync(const HostFile& file);
 // Renames `from` to `to`, replacing `to` (or its case variant, which keeps its name) in one

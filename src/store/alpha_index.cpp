@@ -152,6 +152,7 @@ bool alpha_needs_rebuild(bool when_older) {
 
 bool alpha_rebuild(std::string_view scratch_dir, bool quiet) {
   ScopedDeletedCheckOff unchecked;
+  alpha_close();
   (void)uunlink(kAlphaFileName);
   if (!make_empty()) return false;
   const std::uint32_t end = ubeof(data_files.indiv);
@@ -186,8 +187,7 @@ bool alpha_rebuild(std::string_view scratch_dir, bool quiet) {
     if (k >= 0 && letters[static_cast<std::size_t>(k)] == 0) {
       letters[static_cast<std::size_t>(k)] = count;
     }
-    image.push_back(static_cast<std::uint8_t>(n & 0xFF));
-    image.push_back(static_cast<std::uint8_t>(n >> 8));
+    append_u16le(image, n);
     image.insert(image.end(), names[n].begin(), names[n].end());
     return true;
   };

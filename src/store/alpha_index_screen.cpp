@@ -183,13 +183,7 @@ bool browse_key(Browse& b, KeyCode key) {
 }  // namespace
 
 RecordNumber alpha_browse(RecordNumber current, AlphaPanelDraw panel) {
-  data_close_all();
-  if (!indiv_open(false)) return kNoRecord;
-  if (ubeof(data_files.indiv) <= 1) {
-    msg_wait("There are no individuals on this data disk.");
-    data_close_all();
-    return kNoRecord;
-  }
+  if (count_individuals() == 0 || !indiv_open(false)) return kNoRecord;
   ScopedDeletedCheckOff unchecked;
   help_topic = kHelpTopic;
   attr_normal();
@@ -197,15 +191,17 @@ RecordNumber alpha_browse(RecordNumber current, AlphaPanelDraw panel) {
   scr_goto(0, 31);
   scr_puts("ALPHABETIC BROWSE");
   msg_show("Please wait...");
-  const auto finish = [](RecordNumber chosen) {
-    alpha_close();
-    data_close_all();
-    return chosen;
-  };
-  if (!alpha_open(true)) return finish(kNoRecord);
+  // alpha.dat and the data files are closed on every way out, an abandoned run included.
+  struct Closer {
+    ~Closer() {
+      alpha_close();
+      data_close_all();
+    }
+  } closer;
+  if (!alpha_open(true)) return kNoRecord;
   if (alpha_needs_rebuild(config().flag(cfg::kRebuildAlphaIndex)) &&
       !alpha_rebuild(config().text(cfg::kScratchPath), false)) {
-    return finish(kNoRecord);
+    return kNoRecord;
   }
   msg_clear();
   attr_normal();
@@ -229,5 +225,5 @@ RecordNumber alpha_browse(RecordNumber current, AlphaPanelDraw panel) {
     mouse_off();
     if (!browse_key(b, key)) break;
   }
-  return finish(person);
+  return person;
 }

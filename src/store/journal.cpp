@@ -44,20 +44,6 @@ std::uint32_t crc32(std::span<const std::uint8_t> bytes) {
   return c ^ 0xFFFFFFFFu;
 }
 
-void put_u64(std::vector<std::uint8_t>& out, std::uint64_t v) {
-  for (int i = 0; i < 8; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
-
-void put_u32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
-
-std::uint64_t get_u64(std::span<const std::uint8_t> b, std::size_t at) {
-  std::uint64_t v = 0;
-  for (int i = 7; i >= 0; --i) v = (v << 8) | b[at + static_cast<std::size_t>(i)];
-  return v;
-}
-
 std::string base_of(std::string_view path) {
   std::size_t slash = path.rfind('/');
   return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
@@ -99,9 +85,9 @@ struct Entry {
 void encode(const Entry& e, std::vector<std::uint8_t>& out) {
   out.push_back(static_cast<std::uint8_t>(e.name.size()));
   out.insert(out.end(), e.name.begin(), e.name.end());
-  put_u64(out, static_cast<std::uint64_t>(e.file_length));
-  put_u64(out, static_cast<std::uint64_t>(e.offset));
-  put_u32(out, static_cast<std::uint32_t>(e.bytes.size()));
+  append_u64le(out, static_cast<std::uint64_t>(e.file_length));
+  append_u64le(out, static_cast<std::uint64_t>(e.offset));
+  append_u32le(out, static_cast<std::uint32_t>(e.bytes.size()));
   out.insert(out.end(), e.bytes.begin(), e.bytes.end());
 }
 
@@ -136,8 +122,8 @@ std::vector<Entry> decode(std::span<const std::uint8_t> bytes, bool* whole) {
       e.name.assign(payload.begin() + static_cast<long>(p),
                     payload.begin() + static_cast<long>(p + n));
       p += n;
-      e.file_length = static_cast<std::int64_t>(get_u64(payload, p));
-      e.offset = static_cast<std::int64_t>(get_u64(payload, p + 8));
+      e.file_length = static_cast<std::int64_t>(get_u64le(payload, p));
+      e.offset = static_cast<std::int64_t>(get_u64le(payload, p + 8));
       std::uint32_t count = get_u32le(payload, p + 16);
       p += 20;
       if (count > payload.size() - p || e.file_length < 0 || e.offset < 0) {
@@ -326,9 +312,9 @@ bool flush_pending() {
   for (const Entry& e : part) encode(e, payload);
   out.insert(out.end(), kPartMark.begin(), kPartMark.end());
   std::size_t checked_from = out.size();
-  put_u32(out, static_cast<std::uint32_t>(payload.size()));
+  append_u32le(out, static_cast<std::uint32_t>(payload.size()));
   out.insert(out.end(), payload.begin(), payload.end());
-  put_u32(out, crc32(std::span<const std::uint8_t>(out).subspan(checked_from)));
+  append_u32le(out, crc32(std::span<const std::uint8_t>(out).subspan(checked_from)));
   int err = 0;
   if (file_write(g_change.journal, out, &err) != static_cast<std::int64_t>(out.size())) {
     show(err == ENOSPC ? "Disk may be full" : "", g_change.journal.path, err);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <string>
 
 #include "base/config_block.h"
@@ -134,6 +135,20 @@ TEST_F(AlphaBrowseSession, PagesAndLettersAtBothEndsOfTheFullestIndex) {
   EXPECT_TRUE(shows(2, 1));
   s.keys("\"X\"");
   EXPECT_NE(s.row(2).find("-" + std::to_string(alpha.person(1))), std::string::npos);
+}
+
+TEST_F(AlphaBrowseSession, AnEmptyDataSetHasNothingToBrowse) {
+  const std::string dir = test_make_temp_dir();
+  uinit(kRecordSlots);
+  usetdir(dir + "/");
+  ASSERT_TRUE(data_files_create());
+  ucloseall();
+  ProgramSession s({"qln"}, dir);
+  s.keys("ENTER \"4\"");
+  EXPECT_EQ(s.row(22), "There are no individuals on this data disk. Press <Return>");
+  s.keys("ENTER");
+  EXPECT_NE(s.screen().find("MAIN MENU"), std::string::npos);
+  EXPECT_FALSE(std::ifstream(dir + "/alpha.dat").good());
 }
 
 }  // namespace

@@ -230,6 +230,27 @@ TEST_F(NotesSession, TypeSaveReopenEditPrintAndDelete) {
   EXPECT_EQ(s.row(22), "There are no notes to print. Press <Return>");
 }
 
+// The pedigree browser's notes key edits the person's notes; the individual information screen
+// then previews them: six lines, a paragraph break as an empty line, "(more)" when they go on.
+TEST_F(NotesSession, BrowserNotesKeyAndTheNotePreview) {
+  config().set_u32(cfg::kPedigreeStartRin, 5);
+  ProgramSession s({"qln"}, dir_);
+  s.keys("ENTER \"4\" \"I\" \"I\"");
+  EXPECT_EQ(s.row(20), "");
+  EXPECT_EQ(s.row(21).find("(more)"), std::string::npos);
+  s.keys("\"N\"");
+  EXPECT_EQ(s.row(21).substr(0, 5), "Name:") << s.screen();
+  s.keys("\"One\" ENTER ENTER \"Two\" ENTER \"Three\" ENTER \"Four\" ENTER \"Five\" ENTER \"Six\"");
+  s.keys("F1");
+  EXPECT_NE(person(5).notes_record(), 0);
+  EXPECT_EQ(s.row(15), "One");
+  EXPECT_EQ(s.row(16), "");
+  EXPECT_EQ(s.row(17), "Two");
+  EXPECT_EQ(s.row(20), "Five");
+  EXPECT_EQ(s.row(21).substr(0, 6), "(more)") << s.screen();
+  expect_sound();
+}
+
 TEST_F(NotesSession, QuittingTheEditorLeavesTheRecordUntouched) {
   ProgramSession s({"qln"}, dir_);
   s.keys("ENTER");

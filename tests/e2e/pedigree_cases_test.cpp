@@ -157,4 +157,29 @@ TEST_F(PedigreeCases, LeavingAFamilyShowsOneOfItsPeople) {
   EXPECT_EQ(from(s.row(2), 0).substr(0, 12), "First ORPHAN");
 }
 
+TEST_F(PedigreeCases, MouseAreasActAsTheirKeys) {
+  config().set_u32(cfg::kPedigreeStartRin, adam_);
+  ProgramSession s({"qln"}, dir_);
+  s.keys("ENTER \"4\"");
+  const auto person = [&s] { return from(s.row(2), 0); };
+  click(s, 11, 53);  // the child under the pointer: the 21st
+  EXPECT_EQ(person().substr(0, 10), "Kid21 MANY");
+  click(s, 2, 50);  // the father
+  EXPECT_EQ(person().substr(0, 9), "Adam MANY");
+  click(s, 24, 77);  // End on the scroll bar
+  EXPECT_EQ(person().substr(0, 11), "Last PERSON");
+  click(s, 24, 1);  // Home
+  EXPECT_EQ(person().substr(0, 9), "Adam MANY");
+  click(s, 24, 40);  // the middle of the bar: (40 - 1) x 37 div 77 + 2
+  EXPECT_NE(person().find("-" + std::to_string(39 * 37 / 77 + 2)), std::string::npos);
+  click(s, 22, 19);  // "Information" on the menu line, then "Individual"
+  EXPECT_EQ(s.row(22), "Select:  Individual    Marriage");
+  click(s, 22, 12);
+  EXPECT_EQ(from(s.row(0), 28).substr(0, 15), "INDIVIDUAL DATA");
+  click(s, 23, 78);  // Right on the information screen's bar
+  EXPECT_EQ(from(s.row(0), 75), std::to_string(39 * 37 / 77 + 3));
+  click(s, 22, 75);  // eXit: back to the pedigree screen
+  EXPECT_EQ(s.row(22).substr(0, 20), "Select:  Information");
+}
+
 }  // namespace

@@ -89,6 +89,51 @@ TEST(Utilities, PrintedReportsTitleAndStartingNumbers) {
   EXPECT_EQ(s.exit_code(), 0);
 }
 
+TEST(Utilities, StatisticsShowEachDataFile) {
+  const std::string dir = data_set(7);
+  ProgramSession s({"qln"}, dir);
+  s.keys("ENTER \"8\" \"5\"");
+  EXPECT_EQ(s.row(2), pad(35, "STATISTICS"));
+  EXPECT_EQ(s.row(7), pad(13, "Free Memory Available:     62720"));
+  EXPECT_EQ(s.row(9), pad(15, "FILE   Records    Disk Space         Modified"));
+  // Records and bytes as the files hold them.
+  const struct {
+    int row;
+    const char* label;
+    const char* file;
+    int records;
+  } kFiles[] = {
+      {10, "Individual", "/indiv2.dat", 7},
+      {11, "Marriage", "/marr2.dat", 0},
+      {14, "Report Title", "/reptitl2.dat", 1},
+  };
+  for (const auto& f : kFiles) {
+    SCOPED_TRACE(f.label);
+    const std::string row = s.row(f.row);
+    EXPECT_EQ(row.substr(0, 20), std::string(20 - std::string(f.label).size(), ' ') + f.label);
+    const std::string records = f.records == 0 ? "       " : std::to_string(f.records);
+    EXPECT_EQ(row.substr(21, 7), std::string(7 - records.size(), ' ') + records);
+    const std::string size = std::to_string(test_file_bytes(dir + f.file).size());
+    EXPECT_EQ(row.substr(34, 7), std::string(7 - size.size(), ' ') + size);
+    EXPECT_EQ(row.size(), 47u + 24u) << row;
+  }
+  EXPECT_EQ(s.attrs().substr(10 * 81 + 21, 7), "bbbbbbb");
+  s.keys("ENTER");
+  EXPECT_NE(s.screen().find("SYSTEM UTILITIES MENU"), std::string::npos);
+}
+
+TEST(Utilities, ShellKeyRunsTheShellAndComesBack) {
+  ::setenv("SHELL", "/bin/sh", 1);
+  ProgramSession s({"qln"}, data_set(0));
+  s.keys("ENTER \"8\"");
+  const std::string before = s.screen();
+  s.keys("F12");
+  EXPECT_EQ(s.log().back(), "EXEC /bin/sh");
+  EXPECT_EQ(s.screen(), before);
+  s.keys("\"0\"");
+  EXPECT_NE(s.screen().find("MAIN MENU"), std::string::npos);
+}
+
 // A stored title with a control byte shows the space it becomes as soon as the field is
 // entered, and a starting MRIN stored beyond five digits is checked and saved as the 99999
 // the form shows.
