@@ -42,7 +42,7 @@ struct WorkEntry {
               // 'T' the end of a generation
 };
 
-// One printed line: the indent and the text.
+// The text of one printed line.
 struct ChartLine {
   char text[kLineWidth + 1];
 };
@@ -89,11 +89,7 @@ class WideType {
 class Chart {
  public:
   Chart(ChartMemory& memory, int limit)
-      : memory_(memory),
-        limit_(limit),
-        band_width_(limit <= 10 ? 10 : 20),
-        table_{form_record_field(0, 0, kFieldText, page_width(), offsetof(ChartLine, text)),
-               form_end()} {
+      : memory_(memory), limit_(limit), band_width_(limit <= 10 ? 10 : 20) {
     memory_.stack.clear();
     std::fill(memory_.printed_page.begin(), memory_.printed_page.end(), 0);
     memory_.printed = 0;
@@ -134,13 +130,16 @@ class Chart {
     return true;
   }
 
+  // One line of text from column `col`, drawn only as wide as the text.
   bool print_text(int col, const std::string& text) {
     ChartLine line{};
-    const std::string indented = std::string(static_cast<std::size_t>(col), ' ') + text;
-    const std::size_t n = std::min(indented.size(), static_cast<std::size_t>(kLineWidth));
-    indented.copy(line.text, n);
-    line.text[n] = '\0';
-    return pr_lines(1, &line, table_);
+    const int width = std::max(1, std::min(static_cast<int>(text.size()), page_width() - col));
+    text.copy(line.text, static_cast<std::size_t>(width));
+    const FormField table[] = {
+        form_record_field(0, col, kFieldText, width, offsetof(ChartLine, text)),
+        form_end(),
+    };
+    return pr_lines(1, &line, table);
   }
 
   // A person's or a spouse's line, after an empty line when it starts a new band.
@@ -222,7 +221,6 @@ class Chart {
   int generation_ = 1;
   int band_ = 0;
   std::vector<RecordNumber> line_;  // the descendant of each generation being printed
-  FormField table_[2];
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "exchange/tavrin_listing.h"
 #include "frame/music_player.h"
 #include "frame/statistics.h"
+#include "fun/ahnentafel_ids.h"
 #include "fun/birth_date_graph.h"
 #include "fun/count_descendants.h"
 #include "fun/date_calculator.h"
@@ -184,7 +185,7 @@ constexpr MenuEntry kFactsFunMenu[] = {
     {.title = "Name Frequency", .handler = &name_frequency},
     {.title = "Birth Date Graph", .handler = &birth_date_graph},
     {.title = "Date Calculator", .handler = &date_calculator},
-    {.title = "Ahnentafel ID Numbers", .handler = &feature_not_available},
+    {.title = "Ahnentafel ID Numbers", .handler = &ahnentafel_ids},
     {.title = "Genealogy Songs", .handler = &songs_menu},
     {.title = "Return to Main Menu"},
     {.title = nullptr},

@@ -573,6 +573,8 @@ void pedigree_browser() {
         break;
       case Mode::kLargePedigree:
         browser_large_pedigree();
+        // The pedigree screen shows the last root with the marriage the display left.
+        marriage_choice = MarriageChoice::kKeep;
         g_mode = Mode::kPedigree;
         break;
       case Mode::kAlphabetic: {

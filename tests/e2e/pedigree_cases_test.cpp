@@ -104,6 +104,8 @@ TEST_F(PedigreeCases, KeysAndLayouts) {
        "Wife3 THRICE-" + std::to_string(wives_[2])},
       {"the next redisplay shows the first marriage again", otto_, "\"O\" \"3\" ENTER RIGHT LEFT",
        5, 24, std::to_string(marriages_[0])},
+      {"the large pedigree gives back the marriage it was shown with", otto_,
+       "\"O\" \"3\" ENTER \"L\" \"X\"", 5, 24, std::to_string(marriages_[2])},
       {"S then S keeps the marriage shown", otto_, "\"O\" \"2\" ENTER \"S\" \"S\"", 5, 24,
        std::to_string(marriages_[1])},
       {"S then S comes back to the person", otto_, "\"O\" \"2\" ENTER \"S\" \"S\"", 2, 0,
