@@ -404,3 +404,43 @@ TEST_F(PedigreeChartTest, ContinuationsWhenTheLimitReachesFurther) {
   EXPECT_EQ(cell(rows, 3, 116, 16), "Chart No. 2");
 }
 }  // namespace
+
+namespace {
+
+// The UTF-8 text form of a disk file: the same page rows with the binding margin, no printer
+// strings, blank rows empty.
+TEST_F(PedigreeChartTest, TextFileHoldsThePageRows) {
+  const std::vector<std::string> printer_rows = page_rows(print(family_.henry, 2), 11);
+  ::setenv("QLN_PRINT_CHARSET", "utf-8", 1);
+  const std::string text = print(family_.henry, 2);
+  ::setenv("QLN_PRINT_CHARSET", "cp437", 1);
+  test_expect_golden(text, "src/charts/testdata/pedigree_letter4.txt");
+  std::istringstream in(text);
+  std::size_t r = 0;
+  for (std::string line; std::getline(in, line); ++r) {
+    SCOPED_TRACE(r);
+    ASSERT_LT(r, printer_rows.size());
+    std::string want = printer_rows[r];
+    while (!want.empty() && want.back() == ' ') want.pop_back();
+    EXPECT_EQ(line.empty() ? line : line.substr(11), want);
+  }
+  EXPECT_EQ(r, printer_rows.size());
+  EXPECT_EQ(text.find('\x1b'), std::string::npos);
+}
+
+// A man with two marriages is asked which one the chart shows; the wife of the one chosen is
+// the spouse, and that marriage couple 0.
+TEST_F(PedigreeChartTest, ChoosingAmongTheMarriages) {
+  const RecordNumber second_wife = build_person('F');
+  const RecordNumber second = build_family(family_.henry, second_wife);
+  data_close_all();
+  user_->answer({"\"2\" ENTER"});
+  ASSERT_TRUE(chart_print_start(4, 4));
+  g_number1 = family_.henry;
+  ASSERT_TRUE(chart_gather_first(&pick_number1));
+  EXPECT_EQ(pedigree_chart().couples[0].marriage(), second);
+  EXPECT_EQ(pedigree_chart().boxes[0].person.number, second_wife);
+  EXPECT_EQ(user_->answers_left(), 0u);  // the question was asked
+}
+
+}  // namespace

@@ -142,7 +142,7 @@ void LargePedigree::rebuild() {
   scr_clear();
   draw_frame_lines();
   draw_generations(generation_);
-  if (person_ != kNoRecord) gather();
+  gather();
   selected_ = 1;
 }
 
