@@ -391,13 +391,13 @@ void draw_box(const PedigreeChart& chart, int position, Cell origin, const BoxGe
   const ChartCouple& couple = couple_of(chart, position);
   const bool with_marriage = position == 1 || is_father(position);
   if (with_marriage) {
-    const ChartCouple& m = couple;
     put_at(r + 3, c + b.label_col, b.marriage_label);
-    put_at(r + 3, c + b.value_col, marriage_summary_text(m.summary.data(), b.marriage_date_width),
+    put_at(r + 3, c + b.value_col,
+           marriage_summary_text(couple.summary.data(), b.marriage_date_width),
            b.marriage_date_width);
     if (b.marriage_place_width > 0) {
       put_at(r + 4, c + b.label_col, b.place_label);
-      put_at(r + 4, c + b.value_col, place_text(m.event(), b.marriage_place_width),
+      put_at(r + 4, c + b.value_col, place_text(couple.event(), b.marriage_place_width),
              b.marriage_place_width);
     }
   }
@@ -514,7 +514,7 @@ void draw_chart(const PageLayout& l, int forms_type) {
     }
   }
   const bool legal = forms_legal(forms_type);
-  if (chart_letters_on() && (legal || forms_type == 2)) {
+  if (chart_letters_on() && (legal || forms_type == kFormsLetterOrdinances)) {
     for (std::size_t i = 0; i < std::size(kLegend); ++i) {
       put_at(l.legend.row + static_cast<int>(i), l.legend.col, kLegend[i]);
     }
@@ -549,8 +549,10 @@ constexpr MenuEntry kSelectMenu[] = {
 }  // namespace
 
 int chart_generations(int forms_type) {
-  const bool letter = forms_type == 2 || forms_type == 4;
-  return letter && config().byte(cfg::kLetterPedigreeGenerations) == 5 ? 5 : 4;
+  return !forms_legal(forms_type) && forms_type != kFormsStop &&
+                 config().byte(cfg::kLetterPedigreeGenerations) == 5
+             ? 5
+             : 4;
 }
 
 bool chart_print_page(int forms_type) {
