@@ -526,14 +526,22 @@ const PageLayout& layout_of(int forms_type) {
   return chart_state().generations == 5 ? kLetter5 : kLetter4;
 }
 
+// The tables of a print are given back however the print ends (an Abort unwinds through it).
+struct ChartPrintRoom {
+  ChartPrintRoom() = default;
+  ChartPrintRoom(const ChartPrintRoom&) = delete;
+  ChartPrintRoom& operator=(const ChartPrintRoom&) = delete;
+  ~ChartPrintRoom() { chart_print_end(); }
+};
+
 // The SELECT INDIVIDUAL entries: a fresh print for the person each way identifies.
 int g_forms_type = 0;
 
 void print_for(IdentifyRoutine identify) {
   const int generations = chart_generations(g_forms_type);
+  ChartPrintRoom room;
   if (!chart_print_start(generations, generations)) return;
   (void)chart_print_sequence(identify, g_forms_type);
-  chart_print_end();
 }
 
 void print_by_rin() { print_for(&identify_by_rin); }
@@ -597,10 +605,10 @@ void pedigree_chart_menu() {
   g_forms_type = chart_type_choice(kChartTitle);
   if (g_forms_type == 0) return;
   const int generations = chart_generations(g_forms_type);
+  ChartPrintRoom room;
   if (!chart_print_start(generations, generations)) {
     g_forms_type = 0;
     return;
   }
   menu_run(kSelectMenu, kChartTitle, "SELECT INDIVIDUAL", kSelectTopic);
-  chart_print_end();
 }
