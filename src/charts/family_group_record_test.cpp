@@ -168,6 +168,19 @@ TEST_F(FamilyGroupRecordTest, GatheringFillsTheLabelsOfEachDesign) {
   EXPECT_EQ(legal.children[0].first_label, "     ");
 }
 
+TEST_F(FamilyGroupRecordTest, AnUnreadableMemberPrintsNothing) {
+  // The wife's record deleted under the family: the gathering fails with the store's report
+  // and the print stops before its first page.
+  ASSERT_TRUE(indiv_delete(4));
+  data_close_all();
+  store_messages().clear();
+  FgrFamily f;
+  EXPECT_FALSE(fgr_gather(ashby_, kFormsLetter, &f));
+  ASSERT_FALSE(store_messages().empty());
+  EXPECT_NE(store_messages().back().find("has been deleted"), std::string::npos);
+  EXPECT_FALSE(fgr_print(f, kFormsStop, {}));
+}
+
 TEST_F(FamilyGroupRecordTest, OtherSpousesStopWithOthersAtTheWidth) {
   // A man with many other wives: the names that fit, then ",others".
   const RecordNumber man = person("Solomon", "Hart", 'M', "1800");
@@ -315,6 +328,44 @@ TEST_F(FamilyGroupRecordTest, TextFilesHoldTheHeadingsWithoutPrinterStrings) {
   ASSERT_LT(at + 2, rows.end());
   EXPECT_EQ(at[1], "");
   EXPECT_EQ(at[2], "Kept the inn.");
+}
+
+TEST_F(FamilyGroupRecordTest, UnderlinedHeadingsOnTheScreenStartAtTheirColumn) {
+  user_->answer({"\"3\""});
+  set_print_destination();
+  ASSERT_EQ(pr_destination(), PrintDestinationKind::kScreen);
+  ASSERT_TRUE(pr_size(3, 40));
+  {
+    ScopedComposition composing;
+    scr_goto(1, 0);
+    scr_puts("CHILD  2 - Henry Ashby-6");
+  }
+  pr_underline(1, 0, 24);
+  ASSERT_TRUE(pr_page());
+  EXPECT_EQ(console_->row(1), "CHILD  2 - Henry Ashby-6");
+  user_->answer({"ENTER"});
+  pr_end_job();
+}
+
+TEST_F(FamilyGroupRecordTest, LegalFormsCountTheirPagesForTheDocumentation) {
+  // 14 children on legal forms: 1 + ceil(7 / 12) = 2 form pages, and the estimate of one
+  // documentation page (49 lines, 53 to a page). A legal page holds fewer lines than that, so
+  // the documentation takes two pages and the last one shows a number above the estimated
+  // total, as the README tells.
+  config().set_flag(cfg::kPrintAllNotes, true);
+  FgrNotesChoice notes;
+  notes.print = true;
+  notes.source = [](const IndividualBuffer& p) {
+    return p.number == 11 ? notes_of({{"Cooper.", true}}) : std::vector<FgrNoteLine>{};
+  };
+  FgrFamily f;
+  ASSERT_TRUE(fgr_gather(brook_, kFormsLegal, &f));
+  EXPECT_EQ(fgr_total_pages(f, kFormsLegal, notes), 3);
+  const std::vector<std::string> rows =
+      test_printed_rows(print(brook_, kFormsLegal, notes), margin(true));
+  ASSERT_EQ(rows.size(), 51u * 4);
+  EXPECT_NE(rows[2 * 51 + 4].find("Page 3   of 3"), std::string::npos) << rows[2 * 51 + 4];
+  EXPECT_NE(rows[3 * 51 + 4].find("Page 4   of 3"), std::string::npos) << rows[3 * 51 + 4];
 }
 
 TEST_F(FamilyGroupRecordTest, UnderlineFromAControlFileIsExpanded) {

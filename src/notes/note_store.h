@@ -110,7 +110,7 @@ void notes_close();
 // with no lines. False after a failure has been shown.
 [[nodiscard]] bool note_file_read(std::string_view name, std::vector<NoteLine>* lines);
 // Replaces the file with `lines`; false after the failure has been shown (the old file is then
-// as it was).
+// as it was), also when the data set is read-only.
 [[nodiscard]] bool note_file_write(std::string_view name, std::span<const NoteLine> lines);
 
 // ---- One individual's notes ----

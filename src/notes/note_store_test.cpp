@@ -13,8 +13,11 @@
 #include "maintain/delete_records.h"
 #include "maintain/record_screens.h"
 #include "notes/notes_check.h"
+#include "notes/notes_editor.h"
 #include "platform/file.h"
+#include "store/data_set.h"
 #include "store/journal.h"
+#include "testing/scripted_console.h"
 #include "testing/store_dir.h"
 
 namespace {
@@ -257,6 +260,25 @@ TEST_F(NoteStoreTest, KillAtEveryWriteOfASaveLeavesTheOldNoteOrTheNew) {
   }
 }
 
+// A 2,000-line note is stored, loaded into the editor, edited there and stored again whole.
+TEST_F(NoteStoreTest, TwoThousandLineNoteLoadsEditsAndSavesWhole) {
+  const std::vector<NoteLine> note = long_note(2000, 70);
+  save(1, note);
+  ASSERT_EQ(load(1), note);
+  ScriptedConsole con;
+  NotesEditor editor;
+  editor.load(load(1));
+  con.keys("CTRL-END END \" the end\" F1");
+  ASSERT_TRUE(editor.notes_edit_loop());
+  std::vector<NoteLine> edited = editor.store();
+  save(1, edited);
+  const std::vector<NoteLine> back = load(1);
+  ASSERT_EQ(back.size(), 2000u);
+  EXPECT_EQ(back.back().text, note.back().text + " the end");
+  EXPECT_TRUE(std::equal(note.begin(), note.end() - 1, back.begin()));
+  EXPECT_TRUE(check().sound());
+}
+
 TEST_F(NoteStoreTest, FileOfAllRecordsRefusesANewChainAndKeepsTheOld) {
   save(1, lines_of({{true, "Kept."}}));
   // A notes file whose header says every record number but one is in use.
@@ -375,6 +397,24 @@ TEST_F(NoteStoreTest, NoteFileIsReplacedWholeOrNotAtAll) {
     EXPECT_EQ(contents("b7"), "New\r\n");
     EXPECT_FALSE(std::filesystem::exists(dir_ + ".qln-note.tmp"));
   }
+}
+
+TEST_F(NoteStoreTest, ReadOnlyDataSetTakesNoNoteChanges) {
+  save(1, lines_of({{true, "Kept."}}));
+  ASSERT_TRUE(note_file_write("A1", lines_of({{true, "Kept too."}})));
+  const std::string notes = contents("notes2.dat");
+  data_set_set_read_only(true);
+  g_messages.clear();
+  IndividualBuffer p = person(1);
+  EXPECT_FALSE(notes_save(&p, lines_of({{true, "Changed."}}), true));
+  EXPECT_FALSE(note_file_write("A1", lines_of({{true, "Changed."}})));
+  data_set_set_read_only(false);
+  data_close_all();
+  EXPECT_EQ(contents("notes2.dat"), notes);
+  EXPECT_EQ(contents("A1"), "Kept too.\r\n");
+  EXPECT_EQ(person(1).record.notes_record(), p.record.notes_record());
+  ASSERT_FALSE(g_messages.empty());
+  EXPECT_EQ(g_messages.back(), kReadOnlyText);
 }
 
 TEST_F(NoteStoreTest, SeparateFilesModeLoadsByIdNumber) {

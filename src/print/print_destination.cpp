@@ -18,6 +18,7 @@
 #include "platform/printer_port.h"
 #include "print/page_image.h"
 #include "print/screen_sink.h"
+#include "store/data_set.h"
 #include "store/record_file.h"
 #include "store/records.h"
 
@@ -407,6 +408,12 @@ bool pr_disk_check() {
     return false;
   }
   const std::string dir(field_text(g.path));
+  // The data set's own files, and devices, are never a print file.
+  const FileName host = file_path(g.file_name, dir);
+  if (host.device != FileDevice::kDisk || data_set_owns_path(host.path, u_data_dir())) {
+    msg_show("\aThat file belongs to the data set.");
+    return false;
+  }
   upushdir(dir);
   int slot = uopen(g.file_name, UF_READ | UF_QUIET);
   upopdir();
