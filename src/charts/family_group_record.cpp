@@ -858,8 +858,8 @@ int fgr_form_pages(int children, bool legal) {
   return 1 + (children - first + per - 1) / per;
 }
 
-bool fgr_family_has_notes(const FgrFamily& f, const FgrNoteSource& source) {
-  if (!source) return false;
+bool fgr_family_has_notes(const FgrFamily& f, const FgrNoteSource& given) {
+  const FgrNoteSource source = given ? given : fgr_stored_notes();
   const auto has = [&](const IndividualBuffer& p) {
     return p.number != kNoRecord && !source(p).empty();
   };
@@ -872,9 +872,10 @@ bool fgr_family_has_notes(const FgrFamily& f, const FgrNoteSource& source) {
 
 int fgr_documentation_estimate(const FgrFamily& f, const FgrNotesChoice& notes) {
   int lines = 6 + 3 * f.child_count;
+  const FgrNoteSource source = notes.source ? notes.source : fgr_stored_notes();
   const auto count = [&](const IndividualBuffer& p) {
-    if (p.number == kNoRecord || !notes.source) return;
-    lines += static_cast<int>(fgr_selected_note_lines(notes.source(p)).size());
+    if (p.number == kNoRecord) return;
+    lines += static_cast<int>(fgr_selected_note_lines(source(p)).size());
   };
   count(f.husband.person);
   count(f.wife.person);
@@ -902,9 +903,10 @@ bool fgr_print(const FgrFamily& f, int forms_type, const FgrNotesChoice& asked) 
   if (forms_type == kFormsStop) return false;
   // Each member's notes are read once for the count and the pages.
   FgrNotesChoice notes = asked;
-  if (notes.print && notes.source) {
+  if (notes.print) {
     auto cache = std::make_shared<std::map<RecordNumber, std::vector<FgrNoteLine>>>();
-    notes.source = [cache, source = asked.source](const IndividualBuffer& p) {
+    notes.source = [cache, source = asked.source ? asked.source
+                                                 : fgr_stored_notes()](const IndividualBuffer& p) {
       auto [at, added] = cache->try_emplace(p.number);
       if (added) at->second = source(p);
       return at->second;
@@ -927,7 +929,6 @@ void family_group_record() {
   identify_family_set_texts(kTitle, "Return to Printed Reports Menu");
   if (!identify_family() || current_mrin == kNoRecord) return;
   FgrNotesChoice notes;
-  notes.source = fgr_stored_notes();
   notes.print = ask_yes_no("Would you like to print notes for this family group record?");
   if (notes.print) {
     notes.children_other_marriages =
