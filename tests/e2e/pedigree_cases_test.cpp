@@ -193,4 +193,48 @@ TEST_F(PedigreeCases, MouseAreasActAsTheirKeys) {
   EXPECT_EQ(s.row(22).substr(0, 20), "Select:  Information");
 }
 
+TEST_F(PedigreeCases, TheBottomLinesInEachScreenMethod) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string keys;
+    int row;
+    std::string shows;
+  };
+  // Through an ANSI console the escape byte of the left arrow would start a sequence.
+  const std::vector<Case> cases = {
+      {"direct video, mouse: the scroll bar", {"qln"}, "", 24, "\u2190\u2591\u2592"},
+      {"ANSI, mouse", {"qln", "2"}, "", 24, "<\u2591\u2592"},
+      {"direct video, no mouse: the keys",
+       {"qln", "0", "x"},
+       "\"I\" \"I\"",
+       23,
+       "         <Home>   <End>   \u2191   \u2193   \u2190   \u2192"},
+      {"ANSI, no mouse",
+       {"qln", "2", "x"},
+       "\"I\" \"I\"",
+       23,
+       "         <Home>   <End>   \u2191   \u2193   <   \u2192"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    config().set_u32(cfg::kPedigreeStartRin, adam_);
+    ProgramSession s(c.args, dir_);
+    s.keys("ENTER \"4\"");
+    if (!c.keys.empty()) s.keys(c.keys);
+    EXPECT_EQ(s.row(c.row).substr(0, c.shows.size()), c.shows);
+  }
+}
+
+TEST_F(PedigreeCases, GoldenScreensOfTheLayoutsThatMatter) {
+  config().set_u32(cfg::kPedigreeStartRin, adam_);
+  ProgramSession s({"qln"}, dir_);
+  s.keys("ENTER \"4\"");
+  test_expect_golden(s.screen(), "tests/e2e/testdata/pedigree_25_children.txt");
+  s.keys("\"R\" " + quoted(std::to_string(otto_)) + " ENTER \"Y\"");
+  test_expect_golden(s.screen(), "tests/e2e/testdata/pedigree_other_marriages.txt");
+  s.keys("\"O\"");
+  test_expect_golden(s.screen(), "tests/e2e/testdata/pedigree_marriage_list.txt");
+}
+
 }  // namespace
