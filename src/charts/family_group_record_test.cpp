@@ -66,6 +66,28 @@ class FamilyGroupRecordTest : public FamilyPrintTest {
   // Checks the pages of a printed family against the data files' bytes: the MRIN in the title,
   // the husband's name, every child's number, name, birth year and town at the place the
   // design gives them, and the page numbers.
+  // The ordinance columns: on the forms with ordinances the husband's baptism temple and the
+  // couple's sealing temple where the design puts them, from the data files' name records;
+  // on the forms without, no ordinance label anywhere.
+  void check_ordinances(const std::string& printed, RecordNumber mrin, int type) {
+    const DataSetFiles files(dir_);
+    const bool legal = forms_legal(type);
+    const std::vector<std::string> rows = test_printed_rows(printed, margin(legal));
+    if (!forms_with_ordinances(type)) {
+      for (const std::string& row : rows) {
+        EXPECT_EQ(row.find("BAP.:"), std::string::npos) << row;
+        EXPECT_EQ(row.find("BAPTIZED"), std::string::npos) << row;
+      }
+      return;
+    }
+    const MarriageRecord m = files.marriage(mrin);
+    const auto temple = [&](std::uint16_t n) { return n != 0 ? files.name(n) : std::string(); };
+    const IndividualRecord husband = files.person(m.husband());
+    EXPECT_EQ(test_cells(rows, legal ? 18 : 7, legal ? 121 : 124, 5),
+              temple(husband.baptism().temple));
+    EXPECT_EQ(test_cells(rows, legal ? 18 : 9, legal ? 145 : 124, 5), temple(m.sealing().temple));
+  }
+
   void check_against_files(const std::string& printed, RecordNumber mrin, bool legal) {
     const DataSetFiles files(dir_);
     const std::vector<std::string> rows = test_printed_rows(printed, margin(legal));
@@ -144,6 +166,7 @@ TEST_F(FamilyGroupRecordTest, PagesMatchTheirGoldenFilesAndTheDataFiles) {
     const std::string printed = print(mrin, c.type);
     test_expect_golden(printed, std::string("src/charts/testdata/") + c.golden);
     check_against_files(printed, mrin, forms_legal(c.type));
+    check_ordinances(printed, mrin, c.type);
   }
 }
 
