@@ -213,29 +213,45 @@ bool gather_child(const IndividualBuffer& person, bool legal, FgrChild* c) {
 
 // ---- Letter form ----
 
-// One event row of a spouse: label, date (17 wide) and place (67 wide).
-void letter_event(int row, const char* label, const std::string& date, const EventData& e) {
-  put(row, 0, label);
-  put(row, 8, date, 17);
-  put(row, 29, "PLACE:");
-  put(row, 36, place_text(e, 67), 67);
+// Where a design puts a spouse's event rows: the label at column 0, the date (17 wide), "PLACE:"
+// and the place (67 wide).
+struct EventColumns {
+  int date;
+  int place_label;
+  int place;
+};
+constexpr EventColumns kLetterEvents = {.date = 8, .place_label = 29, .place = 36};
+constexpr EventColumns kLegalEvents = {.date = 7, .place_label = 24, .place = 31};
+
+// The born, christened, (for the husband) married, died and buried rows from `row`; returns
+// the row after them.
+int spouse_events(int row, const EventColumns& at, const FgrFamily& f, const FgrSpouse& s,
+                  bool husband) {
+  const IndividualRecord& r = s.person.record;
+  const auto event = [&](const char* label, const std::string& date, const EventData& e) {
+    put(row, 0, label);
+    put(row, at.date, date, 17);
+    put(row, at.place_label, "PLACE:");
+    put(row, at.place, place_text(e, 67), 67);
+    ++row;
+  };
+  event("BORN:", event_date_text(r.birth(), 17), r.birth());
+  event("CHR.:", event_date_text(r.christening(), 17), r.christening());
+  if (husband) {
+    const EventData m = f.marriage.marriage();
+    event("MARR:", marriage_date_text(m, f.marriage.divorced() == 'Y', 17), m);
+  }
+  event("DIED:", event_date_text(r.death(), 17), r.death());
+  event("BUR.:", event_date_text(r.burial(), 17), r.burial());
+  return row;
 }
 
 void letter_spouse(int top, const FgrFamily& f, const FgrSpouse& s, bool husband) {
-  const IndividualRecord& r = s.person.record;
   hrule(top, 0, kLetterRule, line_chars.double_line);
   put(top + 1, 0, husband ? "HUSBAND" : "WIFE");
   put(top + 1, 8, person_name(s.person, 89), 89);
   hrule(top + 2, 0, kLetterRule, line_chars.single_line);
-  int row = top + 3;
-  letter_event(row++, "BORN:", event_date_text(r.birth(), 17), r.birth());
-  letter_event(row++, "CHR.:", event_date_text(r.christening(), 17), r.christening());
-  if (husband) {
-    const EventData m = f.marriage.marriage();
-    letter_event(row++, "MARR:", marriage_date_text(m, f.marriage.divorced() == 'Y', 17), m);
-  }
-  letter_event(row++, "DIED:", event_date_text(r.death(), 17), r.death());
-  letter_event(row++, "BUR.:", event_date_text(r.burial(), 17), r.burial());
+  int row = spouse_events(top + 3, kLetterEvents, f, s, husband);
   put(row, 0, "FATHER:");
   put(row, 8, person_name(s.father, 45), 45);
   put(row, 54, "MOTHER:");
@@ -307,13 +323,17 @@ void letter_heading(const FgrFamily& f, int page, int total) {
   hrule(4, 0, kLetterRule, line_chars.double_line);
 }
 
+// The patron's name and three address lines, 40 wide, one a row from `row`.
+void submitter_address(const PatronRecord& p, int row, int col) {
+  for (const std::string* line : {&p.patron_name, &p.address1, &p.address2, &p.address3}) {
+    put(row++, col, *line, 40);
+  }
+}
+
 void letter_submitter(const FgrFamily& f, bool ordinances) {
   const PatronRecord& p = f.patron;
   put(56, 59, "Name and address of submitter:");
-  put(57, 59, p.patron_name, 40);
-  put(58, 59, p.address1, 40);
-  put(59, 59, p.address2, 40);
-  put(60, 59, p.address3, 40);
+  submitter_address(p, 57, 59);
   put(58, 99, "Phone:");
   put(58, 105, p.telephone, 25);
   hrule(62, 0, kLetterRule, line_chars.single_line);
@@ -407,27 +427,11 @@ void legal_child_heads(int row) {
   vline(row, 101, 1);
 }
 
-void legal_event(int row, const char* label, const std::string& date, const EventData& e) {
-  put(row, 0, label);
-  put(row, 7, date, 17);
-  put(row, 24, "PLACE:");
-  put(row, 31, place_text(e, 67), 67);
-}
-
 void legal_spouse(const FgrFamily& f, const FgrSpouse& s, bool husband) {
-  const IndividualRecord& r = s.person.record;
   const int top = husband ? 4 : 14;
   put(top, 0, husband ? "HUSBAND" : "WIFE");
   put(top, 10, person_name(s.person, 89), 89);
-  int row = top + 1;
-  legal_event(row++, "BORN:", event_date_text(r.birth(), 17), r.birth());
-  legal_event(row++, "CHR.:", event_date_text(r.christening(), 17), r.christening());
-  if (husband) {
-    const EventData m = f.marriage.marriage();
-    legal_event(row++, "MARR:", marriage_date_text(m, f.marriage.divorced() == 'Y', 17), m);
-  }
-  legal_event(row++, "DIED:", event_date_text(r.death(), 17), r.death());
-  legal_event(row++, "BUR.:", event_date_text(r.burial(), 17), r.burial());
+  int row = spouse_events(top + 1, kLegalEvents, f, s, husband);
   hrule(row++, 0, husband ? 113 : kLegalRule, line_chars.single_line);
   put(row, 0, "FATHER:");
   put(row, 7, person_name(s.father, 49), 49);
@@ -539,10 +543,7 @@ void legal_page_one(const FgrFamily& f, bool ordinances) {
   vline(4, 113, 8);
   const PatronRecord& p = f.patron;
   put(4, 115, "Name and address of submitter:");
-  put(5, 114, p.patron_name, 40);
-  put(6, 114, p.address1, 40);
-  put(7, 114, p.address2, 40);
-  put(8, 114, p.address3, 40);
+  submitter_address(p, 5, 114);
   put(9, 114, "Phone:");
   put(9, 120, p.telephone, 25);
   hrule(11, 114, 41, line_chars.double_line);

@@ -444,3 +444,23 @@ TEST_F(PedigreeChartTest, ChoosingAmongTheMarriages) {
 }
 
 }  // namespace
+
+namespace {
+
+// A record that cannot be read on the way (George deleted, his son's family still naming him)
+// ends the print after the record store's report, with nothing printed.
+TEST_F(PedigreeChartTest, AnUnreadableAncestorEndsThePrint) {
+  ASSERT_TRUE(indiv_delete(family_.george));
+  data_close_all();
+  print_to_disk("chart.prn");
+  g_number1 = family_.henry;
+  ASSERT_TRUE(chart_print_start(4, 4));
+  EXPECT_FALSE(chart_print_sequence(&pick_number1, 2));
+  pr_close_file();
+  ASSERT_FALSE(store_messages().empty());
+  EXPECT_NE(store_messages().back().find("has been deleted"), std::string::npos)
+      << store_messages().back();
+  EXPECT_EQ(read_file(dir_ + "chart.prn"), "");
+}
+
+}  // namespace
