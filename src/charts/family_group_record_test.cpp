@@ -221,6 +221,27 @@ TEST_F(FamilyGroupRecordTest, OtherSpousesStopWithOthersAtTheWidth) {
   EXPECT_GT(text.size() + 30, 106u);  // as many as fit were taken
 }
 
+TEST_F(FamilyGroupRecordTest, ChildPlacesStopShortOfTheOrdinanceColumns) {
+  // A place of 66 characters would run under "BAP.:" at column 104; with the ordinance columns
+  // it is shortened to 63 (ending at column 102), without them it is shown whole.
+  fixture_change(5, [](IndividualRecord& r) {
+    r.set_birth(fixture_event(
+        "1846", {"Wotton-underEdge", "Gloucestershires", "WestCountryShire", "EnglandAndWales"}));
+  });
+  data_close_all();
+  const std::vector<std::string> with =
+      test_printed_rows(print(ashby_, kFormsLetterOrdinances), margin(false));
+  EXPECT_EQ(test_cells(with, 27, 104, 5), "BAP.:");
+  EXPECT_EQ(with[27].substr(103, 1), " ");
+  const std::vector<std::string> without =
+      test_printed_rows(print(ashby_, kFormsLetter), margin(false));
+  IndividualBuffer anna;
+  ASSERT_TRUE(indiv_read(anna, 5));
+  EXPECT_EQ(test_cells(without, 27, 40, 67), place_text(anna.record.birth(), 67));
+  EXPECT_EQ(test_cells(with, 27, 40, 63), place_text(anna.record.birth(), 63));
+  EXPECT_GT(place_text(anna.record.birth(), 67).size(), 63u);
+}
+
 TEST_F(FamilyGroupRecordTest, PageCounts) {
   struct Case {
     int children;
