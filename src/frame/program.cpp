@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "base/config_block.h"
+#include "base/format.h"
 #include "console/device_prompt.h"
 #include "console/field_format.h"
 #include "console/field_types.h"
@@ -99,6 +100,17 @@ void data_disk_prompt() {
 // The record store's failures go to the message line and wait for Return.
 void store_message(std::string_view line) { msg_wait(line); }
 
+// A message that fills the message line: "Press <Return>" on the line below, and the wait.
+void wait_below_message() {
+  scr_clear_line(23);
+  scr_goto(23, 0);
+  scr_puts(str_printf("Press <%s>", config().text(cfg::kKeyNameReturn)));
+  while (kbd_getkey() != KEY_ENTER) {
+  }
+  msg_clear();
+  scr_clear_line(23);
+}
+
 void backup_reminder() {
   scr_clear();
   help_topic = 3;
@@ -161,7 +173,11 @@ int qln_run(const std::vector<std::string>& args, Host& h) {
     help_topic = 1;
     data_disk_prompt();
     // The data set is locked for this program (or opened read-only) and made whole again.
-    if (data_set_open() == DataSetOpen::kRefused) throw AbortProgram{};
+    const DataSetOpen opened = data_set_open();
+    if (opened == DataSetOpen::kRefusedShown) wait_below_message();
+    if (opened == DataSetOpen::kRefused || opened == DataSetOpen::kRefusedShown) {
+      throw AbortProgram{};
+    }
     start_numbers_load();
     help_open("frhelp");
     reached_menu = true;

@@ -12,6 +12,7 @@
 #include "maintain/identify_family.h"
 #include "maintain/record_screens.h"
 #include "platform/file.h"
+#include "store/data_set.h"
 #include "store/record_file.h"
 #include "store/records.h"
 
@@ -218,6 +219,11 @@ bool entry_has_room(EntryKind kind, std::uint64_t free_bytes, bool free_record) 
 
 bool entry_room_check(EntryKind kind) {
   data_close_all();
+  // Nothing can be added to a data set that cannot be written.
+  if (data_set_read_only()) {
+    data_set_refuse_change();
+    return false;
+  }
   const std::uint64_t free_bytes = data_disk_free();
   const bool room = entry_has_room(kind, free_bytes, false) ||
                     entry_has_room(kind, free_bytes, has_free_record(kind));

@@ -15,6 +15,7 @@
 #include "maintain/family_walk.h"
 #include "maintain/identify.h"
 #include "maintain/identify_family.h"
+#include "store/data_set.h"
 #include "store/name_dictionary_screen.h"
 #include "values/date.h"
 
@@ -478,6 +479,13 @@ RecordNumber edit_individual_screen(int mode, char preset_sex, std::string_view 
   for (;;) {
     KeyCode key =
         state.edit(individual_screen_form(), kIndividualChecks, kRecordScreenIndividual, record);
+    if (key == KEY_SAVE && data_set_read_only()) {
+      // Nothing is asked or written on a data set that cannot be written.
+      data_set_refuse_change();
+      data_close_all();
+      current_rin = kNoRecord;
+      return kNoRecord;
+    }
     if (key == KEY_SAVE) {
       if (g_notes_hook != nullptr && config().flag(cfg::kNotesAfterSaving) &&
           ask_yes_no("Would you like to create notes?")) {
@@ -525,6 +533,10 @@ int edit_marriage_screen(int mode) {
   for (;;) {
     KeyCode key =
         state.edit(marriage_screen_form(), kMarriageChecks, kRecordScreenMarriage, record);
+    if (key == KEY_SAVE && data_set_read_only()) {
+      data_set_refuse_change();
+      return 0;
+    }
     if (key == KEY_SAVE) {
       marriage_work.number = current_mrin;
       g_last_marriage = marriage_work;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -205,7 +206,18 @@ bool retry_device_error(int err, bool write, FileDevice device, const std::strin
   error.err = err;
   error.write = write;
   error.disk = device == FileDevice::kDisk;
-  error.where = error.disk ? dir_of(path) : path;
+  if (error.disk) {
+    // A relative path (an empty data path) names the directory it stands for, not ".".
+    error.where = dir_of(path);
+    if (error.where.empty() || error.where[0] != '/') {
+      if (char* real = ::realpath(error.where.c_str(), nullptr)) {
+        error.where = real;
+        std::free(real);
+      }
+    }
+  } else {
+    error.where = path;
+  }
   return device_error_report(error) == DeviceAnswer::kRetry;
 }
 
@@ -682,6 +694,13 @@ std::string file_canonical(const std::string& path) {
   return (dir == "/" ? dir : dir + "/") + base_of(path);
 }
 
+bool file_same(const std::string& a, const std::string& b) {
+  struct stat sa;
+  struct stat sb;
+  if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 bool file_is_special(const std::string& path) {
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) return false;
@@ -749,6 +768,7 @@ DirLock file_lock_directory(std::string_view dir) {
   std::string real = lock_dir_of(dir, &lock_path);
   if (real.empty()) return DirLock::kUnavailable;
   if (g_lock.fd >= 0 && g_lock.dir == real) return DirLock::kLocked;
+  if (fault_for(lock_path, FileOp::kOpen) != 0) return DirLock::kUnavailable;
   int fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0) fd = ::open(lock_path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return DirLock::kUnavailable;
@@ -773,7 +793,13 @@ std::string file_lock_busy_text(std::string_view dir) {
   std::string lock_path;
   std::string shown = lock_dir_of(dir, &lock_path);
   if (shown.empty()) shown = dir.empty() ? "." : std::string(dir);
-  return "The data in " + shown + " is in use by another QLN. Only one may use it at a time.";
+  // One line of the message line, with room for its "Press <Return>".
+  std::string head = "Another QLN is using the data in ";
+  constexpr std::size_t kRoom = 79 - 15;
+  if (head.size() + shown.size() + 1 > kRoom) {
+    shown = "..." + shown.substr(shown.size() - (kRoom - head.size() - 4));
+  }
+  return head + shown + ".";
 }
 
 void file_fault_inject(std::string_view name, FileOp op, int nth, int err) {

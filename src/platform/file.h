@@ -135,6 +135,8 @@ std::int64_t file_seek(HostFile& file, std::int64_t offset, int whence, int* err
 // The canonical form of host path `path`: links, "." and ".." resolved; of the file itself when
 // it exists, else of its directory followed by the last component. "" when neither resolves.
 std::string file_canonical(const std::string& path);
+// True when host paths a and b both exist and are the same file (also through a hard link).
+bool file_same(const std::string& a, const std::string& b);
 // True when `path` exists and is not an ordinary file (a directory, a device, a pipe).
 bool file_is_special(const std::string& path);
 // True when the existing file (or directory) `path` may be written by this process; asks no

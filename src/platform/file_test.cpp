@@ -270,8 +270,14 @@ TEST_F(FileTest, SecondProgramOnTheSameDataIsRefused) {
   EXPECT_EQ(child_lock(other), static_cast<int>(DirLock::kLocked));
   EXPECT_EQ(file_lock_directory(dir_ + "absent/"), DirLock::kUnavailable);
   std::string text = file_lock_busy_text(dir_);
-  EXPECT_NE(text.find("in use by another QLN"), std::string::npos);
+  EXPECT_NE(text.find("Another QLN is using the data in "), std::string::npos);
   EXPECT_NE(text.find(fs::canonical(dir_).string()), std::string::npos);
+  // A long directory keeps its end, so the line and its "Press <Return>" fit 80 columns.
+  const std::string deep = dir_ + std::string(60, 'd') + "/";
+  fs::create_directories(deep);
+  text = file_lock_busy_text(deep);
+  EXPECT_LE(text.size() + 15, 80u);
+  EXPECT_EQ(text.substr(text.size() - 12), std::string(11, 'd') + ".");
 }
 
 TEST_F(FileTest, InjectedFaultHitsTheNthOperationOnce) {

@@ -18,6 +18,7 @@
 #include "platform/printer_port.h"
 #include "print/page_image.h"
 #include "print/screen_sink.h"
+#include "store/data_set.h"
 #include "store/record_file.h"
 #include "store/records.h"
 
@@ -291,7 +292,10 @@ bool open_print_file(std::string_view dir, std::string_view name) {
   upopdir();
   g.kind =
       g.file_slot == kNoSlot ? PrintDestinationKind::kPrinter : PrintDestinationKind::kDiskFile;
-  g.utf8 = g.file_slot != kNoSlot && disk_files_utf8();
+  // A device name (CON, PRN) gets the printer's bytes: the console shows them as the screen
+  // destination does, the printer prints them.
+  const RecordFile* file = g.file_slot != kNoSlot ? ufile_slot(g.file_slot) : nullptr;
+  g.utf8 = file != nullptr && file->file.device == FileDevice::kDisk && disk_files_utf8();
   return g.file_slot != kNoSlot;
 }
 
@@ -407,6 +411,12 @@ bool pr_disk_check() {
     return false;
   }
   const std::string dir(field_text(g.path));
+  // The data set's own files, and devices, are never a print file.
+  const FileName host = file_path(g.file_name, dir);
+  if (host.device != FileDevice::kDisk || data_set_owns_path(host.path, u_data_dir())) {
+    msg_show("\aThat file belongs to the data set.");
+    return false;
+  }
   upushdir(dir);
   int slot = uopen(g.file_name, UF_READ | UF_QUIET);
   upopdir();

@@ -13,6 +13,7 @@
 #include "platform/printer_port.h"
 #include "print/page_image.h"
 #include "print/screen_sink.h"
+#include "store/record_file.h"
 #include "testing/print_test_fixture.h"
 
 namespace {
@@ -492,4 +493,54 @@ TEST_F(PrintDestinationTest, PrinterEntryClosesThePrintFile) {
   user_->answer({"\"0\""});
   set_print_destination();
   EXPECT_EQ(pr_destination(), PrintDestinationKind::kPrinter);
+}
+
+// The data set's own files are never a print file, whatever the name, letter case, path or link
+// that reaches them, and neither is a device: refused before any question, the dialogue stays
+// open, the file keeps its bytes.
+TEST_F(PrintDestinationTest, DataSetFilesAreNeverAPrintFile) {
+  namespace fs = std::filesystem;
+  const std::string data = dir_ + "data/";
+  fs::create_directories(data);
+  usetdir(data);
+  for (const char* f : {"indiv2.dat", "MARR2.DAT", "qln.jnl"}) {
+    std::ofstream(data + f) << "family";
+  }
+  fs::create_symlink(data + "indiv2.dat", dir_ + "link.prn");
+  fs::create_hard_link(data + "indiv2.dat", dir_ + "hard.prn");
+  fs::create_symlink(data, dir_ + "datalink");
+  struct Case {
+    std::string path;
+    std::string name;
+  };
+  const Case cases[] = {
+      {data, "indiv2.dat"},
+      {data, "INDIV2.DAT"},
+      {data, "marr2.dat"},
+      {data, "Qln.Jnl"},
+      {data, "qln.lck"},
+      {data, "alpha.dat"},
+      {dir_ + "data/../data/", "name2.dat"},
+      {dir_ + "datalink/", "notes2.dat"},
+      {dir_, "link.prn"},
+      {dir_, "hard.prn"},
+      {dir_, "PRN"},
+      {"/dev/", "null"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path + c.name);
+    pr_set_print_file(c.path, c.name);
+    user_->answer({"\"2\"", "F1", "F2"});
+    set_print_destination();
+    EXPECT_NE(
+        std::find(user_->waits.begin(), user_->waits.end(), "That file belongs to the data set."),
+        user_->waits.end());
+    EXPECT_EQ(std::find(user_->waits.begin(), user_->waits.end(),
+                        "File name already in use.  Use it anyway? (Y/N)"),
+              user_->waits.end());
+    EXPECT_EQ(pr_destination(), PrintDestinationKind::kPrinter);
+  }
+  EXPECT_EQ(read_file(data + "indiv2.dat"), "family");
+  EXPECT_EQ(read_file(data + "MARR2.DAT"), "family");
+  usetdir("");
 }

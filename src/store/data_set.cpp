@@ -39,6 +39,8 @@ bool data_writable(std::string_view dir) {
 // reports and abandons it). -1 after a failure.
 int reclaim_file(bool individuals) {
   if (!(individuals ? indiv_open(true) : marr_open(true))) return u_missing ? 0 : -1;
+  // A damaged header found on the way made the set read-only: nothing is put back then.
+  if (data_set_read_only()) return 0;
   const int slot = individuals ? data_files.indiv : data_files.marr;
   const RecordFile* f = ufile_slot(slot);
   if (f == nullptr) return -1;
@@ -116,8 +118,9 @@ DataSetOpen data_set_open() {
   if (lock != DirLock::kLocked || !data_writable(dir)) {
     g_read_only = true;
     if (journal_present(dir)) {
-      ufile_message("\aAn interrupted change cannot be undone: the data files are read-only.");
-      return DataSetOpen::kRefused;
+      // The text fills the message line: the wait for Return is the caller's, on the line below.
+      ufile_progress(kJournalReadOnlyText);
+      return DataSetOpen::kRefusedShown;
     }
     ufile_message(kReadOnlyText);
     return DataSetOpen::kReadOnly;
@@ -135,6 +138,14 @@ void data_set_close() {
 
 bool data_set_owns_path(const std::string& path, std::string_view data_dir) {
   if (file_is_special(path)) return true;
+  // The files themselves, under any name (a hard link).
+  for (std::string_view name : kDataSetFiles) {
+    HostFile f;
+    if (file_open(file_path(name, data_dir), FileAccess::kRead, &f) != 0) continue;
+    const std::string found = f.path;
+    (void)file_close(f);
+    if (file_same(path, found)) return true;
+  }
   const std::string real = file_canonical(path);
   FileName here = file_path("", data_dir);
   const std::string dir = file_canonical(here.path.empty() ? "." : here.path);

@@ -23,11 +23,16 @@
 inline constexpr std::string_view kLockFileName = "qln.lck";
 
 enum class DataSetOpen {
-  kOpen,      // writable and whole
-  kReadOnly,  // opened for reading only (the message has been shown)
-  kRefused,   // must not be used: another program holds it, or an interrupted change cannot be
-              // undone (the message has been shown)
+  kOpen,          // writable and whole
+  kReadOnly,      // opened for reading only (the message has been shown)
+  kRefused,       // must not be used: another program holds it, or its journal cannot be played
+                  // back (the message has been shown and waited for)
+  kRefusedShown,  // must not be used: an interrupted change cannot be undone on a set that
+                  // cannot be written (kJournalReadOnlyText is on the message line, the caller
+                  // waits)
 };
+inline constexpr const char* kJournalReadOnlyText =
+    "\aAn interrupted change cannot be undone: the data files are read-only.";
 
 // Opens the data set of the current data directory (u_data_dir). The data files are closed
 // afterwards.

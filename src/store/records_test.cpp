@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -307,6 +308,58 @@ TEST_F(RecordsTest, ChainPointingAtALiveRecordIsAbandoned) {
   ASSERT_TRUE(indiv_read(p, 2));
   EXPECT_EQ(p.record.surname(), 2);  // untouched
   EXPECT_EQ(ufile_slot(data_files.indiv)->free_head, 0);
+}
+
+// A free chain that loops never hands out one record twice: it is damage, reported, and the
+// new records go to the end.
+TEST_F(RecordsTest, LoopingFreeChainHandsOutNoRecordTwice) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<RecordNumber, std::uint32_t>> links;  // deleted record, its link
+    RecordNumber head;
+  };
+  const Case cases[] = {
+      {"a record linking to itself", {{3, 3}}, 3},
+      {"2 -> 4 -> 2", {{2, 4}, {4, 2}}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    data_close_all();
+    make_data(5, 0);
+    std::string file = contents("indiv2.dat");
+    for (const auto& [n, link] : c.links) {
+      std::string r(92, '\0');
+      r[10] = 'D';
+      for (int i = 0; i < 4; ++i)
+        r[static_cast<std::size_t>(i)] = static_cast<char>(link >> (8 * i));
+      file.replace(92 * n, 92, r);
+    }
+    file.replace(0, 21, test_record_header(5, c.head, 21));
+    put("indiv2.dat", file);
+    std::set<RecordNumber> given;
+    for (int i = 0; i < 3; ++i) {
+      const RecordNumber n = indiv_alloc();
+      ASSERT_NE(n, kNoRecord);
+      EXPECT_TRUE(given.insert(n).second) << n << " handed out twice";
+    }
+    EXPECT_EQ(g_messages,
+              one("Error: Deleted records lost, file: " + dir_ + "indiv2.dat (uballoc)"));
+  }
+}
+
+// Create Data Files reports completion only when every file was closed, and the session goes
+// on with the new set's starting numbers at once.
+TEST_F(RecordsTest, CreationNeedsEveryCloseAndLoadsTheNewStartingNumbers) {
+  start_rin = 500;
+  start_mrin = 70;
+  file_fault_inject("namadd2.dat", FileOp::kClose, 2, EIO);  // the close after record 1
+  EXPECT_FALSE(data_files_create());
+  EXPECT_EQ(g_messages, one("Error: Input/output error, file: " + dir_ + "namadd2.dat (uclose)"));
+  file_faults_clear();
+  EXPECT_EQ(start_rin, 500u);
+  ASSERT_TRUE(data_files_create());
+  EXPECT_EQ(start_rin, 1u);
+  EXPECT_EQ(start_mrin, 1u);
 }
 
 TEST_F(RecordsTest, AllocationStopsAtTheLargestRin) {
