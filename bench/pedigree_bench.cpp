@@ -73,14 +73,21 @@ void BM_BrowserMove(benchmark::State& state) {
   if (!indiv_open(false)) std::abort();
   std::uint32_t next = 1;
   PedigreeView view;
+  std::int64_t relatives = 0;  // read and drawn: proof that the moves did their work
   for (auto _ : state) {
     browser_person = static_cast<RecordNumber>(next);
     next = next % kPeople + 1;
-    (void)pedigree_gather(view);
+    if (!pedigree_gather(view)) {
+      state.SkipWithError("gathering failed");
+      break;
+    }
     pedigree_screen_draw(view, kPeople);
-    benchmark::DoNotOptimize(view.child_count);
+    relatives += view.child_count + (view.father.number != kNoRecord) +
+                 (view.mother.number != kNoRecord) + (view.spouse.number != kNoRecord);
   }
   data_close_all();
+  state.counters["relatives_per_move"] =
+      static_cast<double>(relatives) / static_cast<double>(state.iterations());
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_BrowserMove)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);

@@ -66,6 +66,28 @@ class FamilyGroupRecordTest : public FamilyPrintTest {
   // Checks the pages of a printed family against the data files' bytes: the MRIN in the title,
   // the husband's name, every child's number, name, birth year and town at the place the
   // design gives them, and the page numbers.
+  // The ordinance columns: on the forms with ordinances the husband's baptism temple and the
+  // couple's sealing temple where the design puts them, from the data files' name records;
+  // on the forms without, no ordinance label anywhere.
+  void check_ordinances(const std::string& printed, RecordNumber mrin, int type) {
+    const DataSetFiles files(dir_);
+    const bool legal = forms_legal(type);
+    const std::vector<std::string> rows = test_printed_rows(printed, margin(legal));
+    if (!forms_with_ordinances(type)) {
+      for (const std::string& row : rows) {
+        EXPECT_EQ(row.find("BAP.:"), std::string::npos) << row;
+        EXPECT_EQ(row.find("BAPTIZED"), std::string::npos) << row;
+      }
+      return;
+    }
+    const MarriageRecord m = files.marriage(mrin);
+    const auto temple = [&](std::uint16_t n) { return n != 0 ? files.name(n) : std::string(); };
+    const IndividualRecord husband = files.person(m.husband());
+    EXPECT_EQ(test_cells(rows, legal ? 18 : 7, legal ? 121 : 124, 5),
+              temple(husband.baptism().temple));
+    EXPECT_EQ(test_cells(rows, legal ? 18 : 9, legal ? 145 : 124, 5), temple(m.sealing().temple));
+  }
+
   void check_against_files(const std::string& printed, RecordNumber mrin, bool legal) {
     const DataSetFiles files(dir_);
     const std::vector<std::string> rows = test_printed_rows(printed, margin(legal));
@@ -144,6 +166,7 @@ TEST_F(FamilyGroupRecordTest, PagesMatchTheirGoldenFilesAndTheDataFiles) {
     const std::string printed = print(mrin, c.type);
     test_expect_golden(printed, std::string("src/charts/testdata/") + c.golden);
     check_against_files(printed, mrin, forms_legal(c.type));
+    check_ordinances(printed, mrin, c.type);
   }
 }
 
@@ -196,6 +219,27 @@ TEST_F(FamilyGroupRecordTest, OtherSpousesStopWithOthersAtTheWidth) {
   EXPECT_EQ(text.substr(text.size() - 7), ",others");
   EXPECT_LE(text.size(), 106u + 7u);
   EXPECT_GT(text.size() + 30, 106u);  // as many as fit were taken
+}
+
+TEST_F(FamilyGroupRecordTest, ChildPlacesStopShortOfTheOrdinanceColumns) {
+  // A place of 66 characters would run under "BAP.:" at column 104; with the ordinance columns
+  // it is shortened to 63 (ending at column 102), without them it is shown whole.
+  fixture_change(5, [](IndividualRecord& r) {
+    r.set_birth(fixture_event(
+        "1846", {"Wotton-underEdge", "Gloucestershires", "WestCountryShire", "EnglandAndWales"}));
+  });
+  data_close_all();
+  const std::vector<std::string> with =
+      test_printed_rows(print(ashby_, kFormsLetterOrdinances), margin(false));
+  EXPECT_EQ(test_cells(with, 27, 104, 5), "BAP.:");
+  EXPECT_EQ(with[27].substr(103, 1), " ");
+  const std::vector<std::string> without =
+      test_printed_rows(print(ashby_, kFormsLetter), margin(false));
+  IndividualBuffer anna;
+  ASSERT_TRUE(indiv_read(anna, 5));
+  EXPECT_EQ(test_cells(without, 27, 40, 67), place_text(anna.record.birth(), 67));
+  EXPECT_EQ(test_cells(with, 27, 40, 63), place_text(anna.record.birth(), 63));
+  EXPECT_GT(place_text(anna.record.birth(), 67).size(), 63u);
 }
 
 TEST_F(FamilyGroupRecordTest, PageCounts) {

@@ -384,19 +384,6 @@ RecordNumber notes_delete(RecordNumber first) {
   return ok ? first : kNoRecord;
 }
 
-RecordNumber notes_write_chain(std::span<const NoteLine> lines, RecordNumber keep) {
-  if (g_read != nullptr) read_end();
-  if (!open_or_create()) return kNoRecord;
-  DataChange change;
-  OldChain old;
-  RecordNumber first = kNoRecord;
-  RecordNumber head = kNoRecord;
-  const bool ok =
-      read_old_chain(keep, &old) && write_new_chain(lines, old, &first, &head) && change.commit();
-  notes_close();
-  return ok ? first : kNoRecord;
-}
-
 // ---- Separate note files ----
 
 bool note_file_name_usable(std::string_view name) {

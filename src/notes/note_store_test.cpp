@@ -15,6 +15,7 @@
 #include "notes/notes_check.h"
 #include "notes/notes_editor.h"
 #include "platform/file.h"
+#include "store/data_check.h"
 #include "store/data_set.h"
 #include "store/journal.h"
 #include "testing/scripted_console.h"
@@ -78,6 +79,14 @@ class NoteStoreTest : public StoreDirTest {
   }
 
   NotesCheckReport check() { return notes_check(dir_.substr(0, dir_.size() - 1)); }
+
+  // The whole checker, as qln-check runs it, with its notes part.
+  static void expect_qln_check_sound(const std::string& dir) {
+    data_check_add_part(&notes_check_part);
+    const DataCheckReport report = data_check(dir);
+    EXPECT_TRUE(report.sound());
+    for (const std::string& p : report.problems) ADD_FAILURE() << p;
+  }
 
   std::string record_bytes(RecordNumber n) {
     return contents("notes2.dat").substr(kNoteRecordSize * n, kNoteRecordSize);
@@ -154,7 +163,7 @@ TEST_F(NoteStoreTest, DeleteAllFreesTheChainAfterTheRecordNamesNone) {
 }
 
 // Every write of a save failing in turn, with a full disk and with a write fault: the old note
-// stays readable, the record still names it, and the notes file stays sound with no record
+// stays readable, the record still names it, and the data set stays sound with no note record
 // lost.
 TEST_F(NoteStoreTest, FailureAtEveryWriteOfASaveKeepsTheOldNote) {
   const std::vector<NoteLine> old_note = long_note(7, 70);
@@ -164,19 +173,22 @@ TEST_F(NoteStoreTest, FailureAtEveryWriteOfASaveKeepsTheOldNote) {
   ASSERT_TRUE(notes_delete_all(&p));  // some records on the free chain
   data_close_all();
   for (int err : {ENOSPC, EIO}) {
+    // Each file until a save meets no fault there.
     for (const char* file : {"notes2.dat", "indiv2.dat"}) {
-      for (int nth = 1; nth <= 12; ++nth) {
+      bool saved = false;
+      for (int nth = 1; !saved; ++nth) {
+        ASSERT_LT(nth, 60);
         SCOPED_TRACE(std::string(file) + " write " + std::to_string(nth) + " errno " +
                      std::to_string(err));
         file_faults_clear();
         file_fault_inject(file, FileOp::kWrite, nth, err);
         IndividualBuffer q = person(1);
         const RecordNumber before = q.record.notes_record();
-        const bool saved = notes_save(&q, long_note(12, 75), true);
+        saved = notes_save(&q, long_note(12, 75), true);
         data_close_all();
         file_faults_clear();
         NotesCheckReport r = check();
-        EXPECT_TRUE(r.sound()) << r.problems.front();
+        expect_qln_check_sound(dir_);
         EXPECT_EQ(r.unused_records, 0);
         if (!saved) {
           EXPECT_EQ(q.record.notes_record(), before);
@@ -249,7 +261,7 @@ TEST_F(NoteStoreTest, KillAtEveryWriteOfASaveLeavesTheOldNoteOrTheNew) {
       usetdir(run);
       ASSERT_TRUE(journal_recover(run));
       NotesCheckReport r = notes_check(run.substr(0, run.size() - 1));
-      EXPECT_TRUE(r.sound()) << r.problems.front();
+      expect_qln_check_sound(run);
       EXPECT_EQ(r.unused_records, 0);
       std::vector<NoteLine> lines = load(1);
       EXPECT_TRUE(lines == old_note || lines == new_note);

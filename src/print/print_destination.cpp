@@ -292,7 +292,10 @@ bool open_print_file(std::string_view dir, std::string_view name) {
   upopdir();
   g.kind =
       g.file_slot == kNoSlot ? PrintDestinationKind::kPrinter : PrintDestinationKind::kDiskFile;
-  g.utf8 = g.file_slot != kNoSlot && disk_files_utf8();
+  // A device name (CON, PRN) gets the printer's bytes: the console shows them as the screen
+  // destination does, the printer prints them.
+  const RecordFile* file = g.file_slot != kNoSlot ? ufile_slot(g.file_slot) : nullptr;
+  g.utf8 = file != nullptr && file->file.device == FileDevice::kDisk && disk_files_utf8();
   return g.file_slot != kNoSlot;
 }
 
