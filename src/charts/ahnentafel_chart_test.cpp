@@ -16,39 +16,18 @@
 #include "store/name_dictionary_screen.h"
 #include "store/records.h"
 #include "testing/ancestry_fixture.h"
+#include "testing/chart_test_fixture.h"
 #include "testing/data_set_files.h"
 #include "testing/golden.h"
 #include "testing/named_people.h"
-#include "testing/print_test_fixture.h"
 
 namespace {
 
-class AhnentafelChartTest : public PrintTest {
+class AhnentafelChartTest : public ChartPrintTest {
  protected:
-  void SetUp() override {
-    PrintTest::SetUp();
-    usetdir(dir_);
-    name_register_field_types();
-    field_format_register_types();
-    line_chars_load();
-    ASSERT_TRUE(data_files_create());
-    start_rin = 1;
-    start_mrin = 1;
-    ::setenv("QLN_TODAY", "2026-01-02", 1);
-  }
-  void TearDown() override {
-    data_close_all();
-    config_reset();
-    PrintTest::TearDown();
-  }
-
   // The chart's page rows (the heading block takes rows 0-8 of each page).
   std::vector<std::string> print(RecordNumber person, int generations) {
-    std::filesystem::remove(dir_ + "chart.prn");
-    print_to_disk("chart.prn");
-    EXPECT_TRUE(ahnentafel_chart_print(person, generations));
-    pr_close_file();
-    file_ = read_file(dir_ + "chart.prn");
+    file_ = print_file([&] { return ahnentafel_chart_print(person, generations); });
     return test_printed_rows(file_, 0);
   }
 
