@@ -15,41 +15,14 @@
 #include "store/name_dictionary_screen.h"
 #include "store/records.h"
 #include "testing/ancestry_fixture.h"
+#include "testing/chart_test_fixture.h"
 #include "testing/data_set_files.h"
 #include "testing/golden.h"
 #include "testing/named_people.h"
-#include "testing/print_test_fixture.h"
 
 namespace {
 
-class AncestryChartTest : public PrintTest {
- protected:
-  void SetUp() override {
-    PrintTest::SetUp();
-    usetdir(dir_);
-    name_register_field_types();
-    field_format_register_types();
-    line_chars_load();
-    ASSERT_TRUE(data_files_create());
-    start_rin = 1;
-    start_mrin = 1;
-    ::setenv("QLN_TODAY", "2026-01-02", 1);
-  }
-  void TearDown() override {
-    data_close_all();
-    config_reset();
-    PrintTest::TearDown();
-  }
-
-  template <typename Print>
-  std::string print(Print print) {
-    std::filesystem::remove(dir_ + "chart.prn");
-    print_to_disk("chart.prn");
-    EXPECT_TRUE(print());
-    pr_close_file();
-    return read_file(dir_ + "chart.prn");
-  }
-};
+using AncestryChartTest = ChartPrintTest;
 
 // ---- The independent reading of the data set ----
 
@@ -99,7 +72,7 @@ bool eight_generation_present(std::uint32_t n) {
 TEST_F(AncestryChartTest, EightGenerationsMatchGoldenAndRecords) {
   const AncestryFixture f = build_ancestry_fixture(8, eight_generation_present, {{4, 6}});
   const RecordNumber root = f.at.at(1);
-  const std::string file = print([&] { return ancestry_chart_print(root, 8, false); });
+  const std::string file = print_file([&] { return ancestry_chart_print(root, 8, false); });
   test_expect_golden(file, "src/charts/testdata/ancestry_8.prn");
 
   const DataSetFiles files(dir_);
@@ -135,7 +108,7 @@ TEST_F(AncestryChartTest, EightGenerationsMatchGoldenAndRecords) {
 // The shape spelled out: indent 8 for three generations, each couple joined by its bar.
 TEST_F(AncestryChartTest, ThreeGenerationsLinesAndBars) {
   const AncestryFixture f = build_ancestry_fixture(3, [](std::uint32_t) { return true; });
-  const std::string file = print([&] { return ancestry_chart_print(f.at.at(1), 3, true); });
+  const std::string file = print_file([&] { return ancestry_chart_print(f.at.at(1), 3, true); });
   const std::vector<std::string> rows = test_printed_rows(file, 0);
   const std::vector<std::string> want = {
       "               |Samuel BAKER-4", "       |George BAKER-2",
@@ -147,7 +120,7 @@ TEST_F(AncestryChartTest, ThreeGenerationsLinesAndBars) {
   EXPECT_EQ(rows[5 + want.size()].substr(0, 3), "###");  // the closing double rule
   // A limit of 1 prints only the person.
   const std::vector<std::string> one =
-      test_printed_rows(print([&] { return ancestry_chart_print(f.at.at(1), 1, true); }), 0);
+      test_printed_rows(print_file([&] { return ancestry_chart_print(f.at.at(1), 1, true); }), 0);
   EXPECT_EQ(one[5], "Henry BAKER-1");
   EXPECT_EQ(one[6].substr(0, 3), "###");
 }
@@ -164,8 +137,8 @@ TEST_F(AncestryChartTest, DeepLinesKeepToTheFlagsAndThePage) {
   }
   ASSERT_TRUE(change.commit());
   ASSERT_TRUE(data_close_all());
-  const std::vector<std::string> rows =
-      test_printed_rows(print([&] { return ancestry_chart_print(line.front(), 99, false); }), 0);
+  const std::vector<std::string> rows = test_printed_rows(
+      print_file([&] { return ancestry_chart_print(line.front(), 99, false); }), 0);
   // The deepest father comes first; line k is the father at depth 84 - k.
   const auto at_depth = [&](int d) {
     return test_cells(rows, line_row(84 - static_cast<std::size_t>(d)), 0, 80);
@@ -241,7 +214,7 @@ TEST_F(AncestryChartTest, WallChartStripsForOddAndEvenDeepestGenerations) {
     const AncestryFixture f =
         build_ancestry_fixture(c.generations, [](std::uint32_t n) { return n != 5; }, {{2, 3}});
     const RecordNumber root = f.at.at(1);
-    const std::string file = print([&] { return ancestry_wall_chart_print(root, c.limit); });
+    const std::string file = print_file([&] { return ancestry_wall_chart_print(root, c.limit); });
     test_expect_golden(file, c.golden);
 
     const DataSetFiles files(dir_);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "base/config_block.h"
+#include "charts/ahnentafel_chart.h"
 #include "charts/ancestry_chart.h"
 #include "charts/descendancy_chart.h"
 #include "charts/family_group_record.h"
@@ -85,7 +86,7 @@ constexpr MenuEntry kChartsMenu[] = {
     {.title = "Ancestry Chart", .handler = &ancestry_chart},
     {.title = "Ancestry Wall Chart", .handler = &ancestry_wall_chart},
     {.title = "Descendancy Chart", .handler = &descendancy_chart},
-    {.title = "Ahnentafel Chart", .handler = &feature_not_available},
+    {.title = "Ahnentafel Chart", .handler = &ahnentafel_chart},
     {.title = "Return to Previous Menu"},
     {.title = nullptr},
 };

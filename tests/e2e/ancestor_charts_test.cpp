@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -69,6 +70,26 @@ TEST_F(AncestorChartsSession, WallChartWithoutAnAnswerPrintsNothing) {
   EXPECT_NE(s.screen().find("CHARTS AND FORMS MENU"), std::string::npos) << s.screen();
   EXPECT_FALSE(std::filesystem::exists(dir_ + "/print.dat") &&
                !test_file_bytes(dir_ + "/print.dat").empty());
+}
+
+TEST_F(AncestorChartsSession, AhnentafelChartAsksAgainAbove32) {
+  ProgramSession s({"qln"}, dir_);
+  s.keys(kToCharts);
+  s.keys("\"7\"");
+  EXPECT_NE(s.screen().find("PRINT AHNENTAFEL CHART"), std::string::npos) << s.screen();
+  s.keys("\"1\" \"1\" ENTER \"Y\"");
+  EXPECT_EQ(s.row(22), "How many generations? (Maximum is 32)");
+  EXPECT_EQ(s.cursor_col(), 38);
+  s.keys("\"40\" ENTER");
+  EXPECT_EQ(s.row(22), "How many generations? (Maximum is 32)");
+  s.keys("\"4\" ENTER");
+  EXPECT_NE(s.screen().find("PRINT AHNENTAFEL CHART"), std::string::npos) << s.screen();
+  s.keys("\"0\"");
+  const std::vector<std::string> rows = printed_rows();
+  ASSERT_GT(rows.size(), 30u);
+  EXPECT_EQ(rows[8], "                           1st GENERATION");
+  // Brothers 4 and 6: their parents 8 and 9 come again as 12 and 13.
+  EXPECT_NE(std::find(rows.begin(), rows.end(), "12        ==8"), rows.end());
 }
 
 }  // namespace
