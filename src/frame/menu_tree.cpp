@@ -12,6 +12,7 @@
 #include "exchange/tavrin_listing.h"
 #include "frame/music_player.h"
 #include "frame/statistics.h"
+#include "frame/temporary_config.h"
 #include "fun/ahnentafel_ids.h"
 #include "fun/birth_date_graph.h"
 #include "fun/count_descendants.h"
@@ -197,7 +198,7 @@ constexpr MenuEntry kSystemUtilitiesMenu[] = {
     {.title = "Create Kinvault Data Files", .handler = &create_data_set},
     {.title = "Add/Change Patron Name and Address", .handler = &edit_patron},
     {.title = "Add/Change Printed Reports Title", .handler = &edit_start_numbers},
-    {.title = "Temporarily Change Configuration", .handler = &feature_not_available},
+    {.title = "Temporarily Change Configuration", .handler = &config_change},
     {.title = "Statistics", .handler = &statistics},
     {.title = "Return to Main Menu"},
     {.title = nullptr},
