@@ -19,6 +19,7 @@
 #include "console/screen.h"
 #include "frame/program.h"
 #include "platform/headless_host.h"
+#include "platform/host.h"
 #include "values/date.h"
 #include "maintain/identify.h"
 #include "sample/sample_data.h"
@@ -186,6 +187,10 @@ std::string criteria_keys(const std::string& dir, RecordNumber* found) {
   config_reset();
   data_close_all();
   if (!indiv_open(false)) std::abort();
+  // The scan polls the break key: a host without keys answers.
+  static HeadlessHost* quiet_host = new HeadlessHost();
+  quiet_host->set_feeder([](HeadlessHost&, const ScreenBuffer&) { return false; });
+  host_set(quiet_host);
   IndividualRecord criteria;
   *found = last_person_criteria(&criteria);
   const std::string surname = name_text(criteria.surname());
