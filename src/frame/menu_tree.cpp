@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "base/config_block.h"
+#include "charts/ahnentafel_chart.h"
+#include "charts/ancestry_chart.h"
 #include "charts/descendancy_chart.h"
 #include "charts/family_group_record.h"
 #include "charts/pedigree_chart.h"
@@ -81,10 +83,10 @@ constexpr MenuEntry kChartsMenu[] = {
     {.title = "Pedigree Chart", .handler = &pedigree_chart_menu},
     {.title = "Family Group Record", .handler = &family_group_record},
     {.title = "Cascading Pedigree/FGR", .handler = &feature_not_available},
-    {.title = "Ancestry Chart", .handler = &feature_not_available},
-    {.title = "Ancestry Wall Chart", .handler = &feature_not_available},
+    {.title = "Ancestry Chart", .handler = &ancestry_chart},
+    {.title = "Ancestry Wall Chart", .handler = &ancestry_wall_chart},
     {.title = "Descendancy Chart", .handler = &descendancy_chart},
-    {.title = "Ahnentafel Chart", .handler = &feature_not_available},
+    {.title = "Ahnentafel Chart", .handler = &ahnentafel_chart},
     {.title = "Return to Previous Menu"},
     {.title = nullptr},
 };
