@@ -11,9 +11,9 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <cstring>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -30,19 +30,19 @@
 #include "console/menu.h"
 #include "console/screen.h"
 #include "lists/demographic_anomalies.h"
+#include "lists/list_lines.h"
 #include "lists/selection_lists.h"
 #include "lists/sorted_lists.h"
 #include "platform/headless_host.h"
 #include "platform/printer_port.h"
-#include "lists/list_lines.h"
 #include "print/page_control.h"
 #include "print/print_destination.h"
 #include "sample/sample_data.h"
 #include "store/name_dictionary.h"
 #include "store/name_dictionary_screen.h"
 #include "store/record_file.h"
-#include "store/sort_engine.h"
 #include "store/records.h"
+#include "store/sort_engine.h"
 #include "store/title_file.h"
 
 extern char** environ;
@@ -265,10 +265,10 @@ double run_place_floor() {
                                               {floor_text(d, event.place[1]), ','},
                                               {floor_text(d, event.place[2]), ','},
                                               {floor_text(d, event.place[3]), ','}}};
-      std::string place = name_format(place_sort_layout::kPlaceWidth,
-                                      event.place[3] != kNoRecord ? kPlacePriorityWithLevel4
-                                                                  : kPlacePriorityWithoutLevel4,
-                                      table, "");
+      std::string place = name_format(
+          place_sort_layout::kPlaceWidth,
+          event.place[3] != kNoRecord ? kPlacePriorityWithLevel4 : kPlacePriorityWithoutLevel4,
+          table, "");
       place.erase(0, place.find_first_not_of(','));
       if (place.empty()) continue;
       PlaceSortRecord key{};

@@ -18,14 +18,14 @@
 #include "base/config_block.h"
 #include "console/screen.h"
 #include "frame/program.h"
+#include "maintain/identify.h"
 #include "platform/headless_host.h"
 #include "platform/host.h"
-#include "values/date.h"
-#include "maintain/identify.h"
 #include "sample/sample_data.h"
 #include "store/name_dictionary.h"
 #include "store/record_file.h"
 #include "store/records.h"
+#include "values/date.h"
 
 namespace {
 
@@ -166,9 +166,10 @@ const std::string& session_dir(std::uint32_t people) {
     if (mkdtemp(templ.data()) == nullptr) std::abort();
     dir = new std::string(templ + "/");
     static std::vector<std::string>* made = new std::vector<std::string>();
-    if (made->empty()) std::atexit([] {
-      for (const std::string& d : *made) std::filesystem::remove_all(d);
-    });
+    if (made->empty())
+      std::atexit([] {
+        for (const std::string& d : *made) std::filesystem::remove_all(d);
+      });
     made->push_back(*dir);
     usetdir(*dir);
     ufile_set_message_sink(&silent);
