@@ -40,7 +40,6 @@ constexpr std::uint32_t kPeople = 65535;
 constexpr int kApart = 12;
 constexpr std::uint32_t kAdded = 4;  // people added below the generated tree
 
-
 std::string* g_dir = nullptr;  // never freed: the exit handler still needs it
 
 // How the stand-in user answers a wait: F1 (next relationship) or F2 (quit) on a relationship,

@@ -53,7 +53,6 @@ namespace {
 
 constexpr std::uint32_t kPeople = 65535;
 
-
 std::string* g_dir = nullptr;  // never freed: the exit handler still needs it
 
 // The data set and the program state the lists need, made once for every benchmark.

@@ -38,7 +38,6 @@ namespace {
 
 constexpr std::uint32_t kPeople = kAlphaMaxEntries;
 
-
 std::string* g_dir = nullptr;  // never freed: the exit handler still needs it
 
 struct PedigreeBench {

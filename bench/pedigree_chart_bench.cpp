@@ -34,7 +34,6 @@ namespace {
 
 constexpr std::uint32_t kPeople = 65535;
 
-
 std::string* g_dir = nullptr;  // never freed: the exit handler still needs it
 RecordNumber g_root = kNoRecord;
 
