@@ -661,7 +661,7 @@ struct DocLine {
   char text[kLegalColumns + 1] = {};
 };
 constexpr FormField kDocLine[] = {
-    form_record_field(0, 0, kFieldText, kLegalColumns, offsetof(DocLine, text)),
+    form_text_member<&DocLine::text>(0, 0),
     form_end(),
 };
 
@@ -670,8 +670,8 @@ struct DocMarriageLine {
   char spouse[42] = {};
 };
 constexpr FormField kDocMarriageLine[] = {
-    form_record_field(0, 2, kFieldText, 18, offsetof(DocMarriageLine, date)),
-    form_record_field(0, 20, kFieldText, 41, offsetof(DocMarriageLine, spouse)),
+    form_text_member<&DocMarriageLine::date>(0, 2),
+    form_text_member<&DocMarriageLine::spouse>(0, 20),
     form_end(),
 };
 

@@ -3,7 +3,10 @@
 #include <vector>
 
 #include "base/config_block.h"
+#include "charts/ahnentafel_chart.h"
+#include "charts/ancestry_chart.h"
 #include "charts/descendancy_chart.h"
+#include "charts/entry_forms.h"
 #include "charts/family_group_record.h"
 #include "charts/pedigree_chart.h"
 #include "console/menu.h"
@@ -82,10 +85,10 @@ constexpr MenuEntry kChartsMenu[] = {
     {.title = "Pedigree Chart", .handler = &pedigree_chart_menu},
     {.title = "Family Group Record", .handler = &family_group_record},
     {.title = "Cascading Pedigree/FGR", .handler = &feature_not_available},
-    {.title = "Ancestry Chart", .handler = &feature_not_available},
-    {.title = "Ancestry Wall Chart", .handler = &feature_not_available},
+    {.title = "Ancestry Chart", .handler = &ancestry_chart},
+    {.title = "Ancestry Wall Chart", .handler = &ancestry_wall_chart},
     {.title = "Descendancy Chart", .handler = &descendancy_chart},
-    {.title = "Ahnentafel Chart", .handler = &feature_not_available},
+    {.title = "Ahnentafel Chart", .handler = &ahnentafel_chart},
     {.title = "Return to Previous Menu"},
     {.title = nullptr},
 };
@@ -135,8 +138,8 @@ constexpr MenuEntry kRangePrintMenu[] = {
 };
 
 constexpr MenuEntry kOrdinanceReportsMenu[] = {
-    {.title = "Individual Entry Form", .handler = &feature_not_available},
-    {.title = "Marriage Entry Form", .handler = &feature_not_available},
+    {.title = "Individual Entry Form", .handler = &individual_entry_form},
+    {.title = "Marriage Entry Form", .handler = &marriage_entry_form},
     {.title = "Incomplete Individual Ordinances", .handler = &incomplete_individual_ordinances},
     {.title = "Incomplete Marriage Sealings", .handler = &incomplete_marriage_sealings},
     {.title = "List of Individual Entry Forms", .handler = &feature_not_available},

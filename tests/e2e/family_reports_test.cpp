@@ -75,7 +75,10 @@ TEST_F(FamilyReportsProgram, RangePrintOfFiftyFamilySummaries) {
   for (int m = 1; m <= 50; ++m) {
     SCOPED_TRACE(m);
     const MarriageRecord marriage = files.marriage(m);
-    if (marriage.deleted()) continue;
+    if (marriage.deleted()) {  // only the page of three blank lines
+      at += 3;
+      continue;
+    }
     ASSERT_LE(at + 66, rows.size());
     for (std::size_t r = 0; r < 3; ++r) EXPECT_EQ(rows[at + r], "");
     const std::size_t top = at + 3;
