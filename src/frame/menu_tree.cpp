@@ -11,6 +11,7 @@
 #include "charts/pedigree_chart.h"
 #include "console/menu.h"
 #include "exchange/tavrin_listing.h"
+#include "focus/focus_screen.h"
 #include "frame/music_player.h"
 #include "frame/statistics.h"
 #include "fun/ahnentafel_ids.h"
@@ -123,7 +124,7 @@ constexpr MenuEntry kSummariesMenu[] = {
 
 constexpr MenuEntry kUserDefinedMenu[] = {
     {.title = "Forms", .handler = &feature_not_available},
-    {.title = "Reports", .handler = &feature_not_available},
+    {.title = "Reports", .handler = &focus_menu},
     {.title = "Return to Previous Menu"},
     {.title = nullptr},
 };
@@ -184,7 +185,7 @@ constexpr MenuEntry kFactsFunMenu[] = {
     {.title = "Find Relationship", .handler = &find_relationship},
     {.title = "SOUNDEX", .handler = &soundex_screen},
     {.title = "Count Descendants", .handler = &count_descendants},
-    {.title = "Focus", .handler = &feature_not_available},
+    {.title = "Focus", .handler = &focus_menu},
     {.title = "Name Frequency", .handler = &name_frequency},
     {.title = "Birth Date Graph", .handler = &birth_date_graph},
     {.title = "Date Calculator", .handler = &date_calculator},
