@@ -6,6 +6,7 @@
 #include "charts/ahnentafel_chart.h"
 #include "charts/ancestry_chart.h"
 #include "charts/descendancy_chart.h"
+#include "charts/entry_forms.h"
 #include "charts/family_group_record.h"
 #include "charts/pedigree_chart.h"
 #include "console/menu.h"
@@ -136,8 +137,8 @@ constexpr MenuEntry kRangePrintMenu[] = {
 };
 
 constexpr MenuEntry kOrdinanceReportsMenu[] = {
-    {.title = "Individual Entry Form", .handler = &feature_not_available},
-    {.title = "Marriage Entry Form", .handler = &feature_not_available},
+    {.title = "Individual Entry Form", .handler = &individual_entry_form},
+    {.title = "Marriage Entry Form", .handler = &marriage_entry_form},
     {.title = "Incomplete Individual Ordinances", .handler = &incomplete_individual_ordinances},
     {.title = "Incomplete Marriage Sealings", .handler = &incomplete_marriage_sealings},
     {.title = "List of Individual Entry Forms", .handler = &feature_not_available},

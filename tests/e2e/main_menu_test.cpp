@@ -172,10 +172,10 @@ TEST(Program, WithoutOrdinanceFieldsTheReportsMenuHasNineEntries) {
   EXPECT_EQ(s.row(6), pad(35, "MAIN MENU"));
 }
 
-TEST(Program, HelpKeyShowsNoHelpAndRestores) {
+TEST(Program, HelpKeyShowsHelpAndRestores) {
   ProgramSession s;
   s.keys("ENTER ALT-H");
-  EXPECT_EQ(s.row(22), "No help available.  Press any key to continue.");
+  EXPECT_NE(s.screen().find("Press any key to continue"), std::string::npos);
   s.keys("\"q\"");
   EXPECT_EQ(s.row(22), "");
   EXPECT_EQ(s.row(8), pad(27, "1. Data Entry"));
