@@ -316,7 +316,15 @@ bool text_page(const PageImage& page) {
     const int last = last_cell(page, r, &text_cell);
     if (last > 0 || text_cell(page.at(r, 0)) != ' ') {
       line.assign(static_cast<std::size_t>(g.margin), ' ');
-      for (int c = 0; c <= last; ++c) line += text_glyph(page.at(r, c));
+      for (int c = 0; c <= last; ++c) {
+        const std::uint8_t cell = page.at(r, c);
+        // Printable ASCII is its own glyph.
+        if (cell >= 0x20 && cell < 0x7F) {
+          line += static_cast<char>(cell);
+        } else {
+          line += text_glyph(cell);
+        }
+      }
     }
     line += '\n';
     if (!file_put(line)) return false;
