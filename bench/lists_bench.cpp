@@ -5,8 +5,10 @@
 // runs beside its floor in the same run: the data files read once whole, every name text decoded
 // once, the same sort keys built in memory and sorted ("x_floor").
 #include <benchmark/benchmark.h>
+
 #include <spawn.h>
 #include <sys/wait.h>
+#include "bench_data_set.h"
 
 #include <algorithm>
 #include <array>
@@ -51,36 +53,12 @@ namespace {
 
 constexpr std::uint32_t kPeople = 65535;
 
-void silent(std::string_view) {}
-
 std::string* g_dir = nullptr;  // never freed: the exit handler still needs it
 
 // The data set and the program state the lists need, made once for every benchmark.
 struct ListsBench {
   ListsBench() {
-    std::string templ = (std::filesystem::temp_directory_path() / "qln-lists-XXXXXX").string();
-    if (mkdtemp(templ.data()) == nullptr) std::abort();
-    g_dir = new std::string(templ + "/");
-    std::atexit([] { std::filesystem::remove_all(*g_dir); });
-    // The printer is a file in the scratch directory: nothing is ever spooled.
-    const std::string printer = *g_dir + "printer";
-    ::setenv("QLN_PRINTER", printer.c_str(), 1);
-    ::setenv("QLN_TODAY", "2026-01-02", 1);
-    host_set(&host);
-    host.set_feeder([](HeadlessHost&, const ScreenBuffer&) { return false; });
-    msg_set(22, attr_bold);
-    scr_open();
-    forms_register_builtin_types();
-    name_register_field_types();
-    field_format_register_types();
-    line_chars_load();
-    uinit(kRecordSlots);
-    ufile_set_message_sink(&silent);
-    usetdir(*g_dir);
-    SampleSummary summary;
-    if (!sample_data_generate({.people = kPeople, .seed = 1}, &summary)) std::abort();
-    start_numbers_load();
-    pr_startup();
+    g_dir = new std::string(bench_data_set(host, {.tag = "qln-lists", .people = kPeople}));
   }
   HeadlessHost host;
 };

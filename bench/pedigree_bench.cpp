@@ -7,8 +7,10 @@
 //                         the system's sort command (LC_ALL=C sort -f) on the same keys written
 //                         as text lines in the same run: "x_sort" is the ratio of the two
 #include <benchmark/benchmark.h>
+
 #include <spawn.h>
 #include <sys/wait.h>
+#include "bench_data_set.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -36,29 +38,11 @@ namespace {
 
 constexpr std::uint32_t kPeople = kAlphaMaxEntries;
 
-void silent(std::string_view) {}
-
 std::string* g_dir = nullptr;  // never freed: the exit handler still needs it
 
 struct PedigreeBench {
   PedigreeBench() {
-    std::string templ = (std::filesystem::temp_directory_path() / "qln-pedigree-XXXXXX").string();
-    if (mkdtemp(templ.data()) == nullptr) std::abort();
-    g_dir = new std::string(templ + "/");
-    std::atexit([] { std::filesystem::remove_all(*g_dir); });
-    host_set(&host);
-    host.set_feeder([](HeadlessHost&, const ScreenBuffer&) { return false; });
-    msg_set(22, attr_bold);
-    scr_open();
-    forms_register_builtin_types();
-    name_register_field_types();
-    field_format_register_types();
-    uinit(kRecordSlots);
-    ufile_set_message_sink(&silent);
-    usetdir(*g_dir);
-    SampleSummary summary;
-    if (!sample_data_generate({.people = kPeople, .seed = 1}, &summary)) std::abort();
-    start_numbers_load();
+    g_dir = new std::string(bench_data_set(host, {.tag = "qln-pedigree", .people = kPeople}));
   }
   HeadlessHost host;
 };

@@ -6,10 +6,12 @@
 #include "charts/ahnentafel_chart.h"
 #include "charts/ancestry_chart.h"
 #include "charts/descendancy_chart.h"
+#include "charts/entry_forms.h"
 #include "charts/family_group_record.h"
 #include "charts/pedigree_chart.h"
 #include "console/menu.h"
 #include "exchange/tavrin_listing.h"
+#include "focus/focus_screen.h"
 #include "frame/music_player.h"
 #include "frame/statistics.h"
 #include "fun/ahnentafel_ids.h"
@@ -122,7 +124,7 @@ constexpr MenuEntry kSummariesMenu[] = {
 
 constexpr MenuEntry kUserDefinedMenu[] = {
     {.title = "Forms", .handler = &feature_not_available},
-    {.title = "Reports", .handler = &feature_not_available},
+    {.title = "Reports", .handler = &focus_menu},
     {.title = "Return to Previous Menu"},
     {.title = nullptr},
 };
@@ -136,8 +138,8 @@ constexpr MenuEntry kRangePrintMenu[] = {
 };
 
 constexpr MenuEntry kOrdinanceReportsMenu[] = {
-    {.title = "Individual Entry Form", .handler = &feature_not_available},
-    {.title = "Marriage Entry Form", .handler = &feature_not_available},
+    {.title = "Individual Entry Form", .handler = &individual_entry_form},
+    {.title = "Marriage Entry Form", .handler = &marriage_entry_form},
     {.title = "Incomplete Individual Ordinances", .handler = &incomplete_individual_ordinances},
     {.title = "Incomplete Marriage Sealings", .handler = &incomplete_marriage_sealings},
     {.title = "List of Individual Entry Forms", .handler = &feature_not_available},
@@ -183,7 +185,7 @@ constexpr MenuEntry kFactsFunMenu[] = {
     {.title = "Find Relationship", .handler = &find_relationship},
     {.title = "SOUNDEX", .handler = &soundex_screen},
     {.title = "Count Descendants", .handler = &count_descendants},
-    {.title = "Focus", .handler = &feature_not_available},
+    {.title = "Focus", .handler = &focus_menu},
     {.title = "Name Frequency", .handler = &name_frequency},
     {.title = "Birth Date Graph", .handler = &birth_date_graph},
     {.title = "Date Calculator", .handler = &date_calculator},

@@ -92,4 +92,55 @@ TEST_F(AncestorChartsSession, AhnentafelChartAsksAgainAbove32) {
   EXPECT_NE(std::find(rows.begin(), rows.end(), "12        ==8"), rows.end());
 }
 
+// Print Forms and Reports, print to disk, ORV Reports.
+constexpr const char* kToOrvReports = "ENTER \"6\" \"1\" \"2\" F1 \"9\"";
+
+// The typed lines are asked once; a second copy prints the same page again.
+TEST_F(AncestorChartsSession, IndividualEntryFormTypedOnceCopiedTwice) {
+  ProgramSession s({"qln"}, dir_);
+  s.keys(kToOrvReports);
+  s.keys("\"1\"");
+  EXPECT_NE(s.screen().find("PRINT INDIVIDUAL ENTRY FORM"), std::string::npos) << s.screen();
+  s.keys("\"1\" \"1\" ENTER");
+  EXPECT_NE(s.screen().find("(Entry Form)"), std::string::npos) << s.screen();
+  s.keys("\"Y\"");
+  EXPECT_EQ(s.row(11), std::string(21, ' ') + "Please input these fields for printing");
+  EXPECT_EQ(s.row(12), std::string(26, ' ') + "on the Individual Entry Form:");
+  s.keys("\"Self\" F1");
+  EXPECT_EQ(
+      s.row(22).rfind("Would you like to print another copy of this individual entry form?", 0), 0u)
+      << s.row(22);
+  s.keys("\"Y\"");
+  s.keys("\"N\"");
+  EXPECT_NE(s.screen().find("PRINT INDIVIDUAL ENTRY FORM"), std::string::npos) << s.screen();
+  // QUIT on the typing screen, confirmed: no form.
+  s.keys("\"1\" \"1\" ENTER \"Y\" F2");
+  EXPECT_EQ(s.row(22).rfind("Are you sure?", 0), 0u) << s.row(22);
+  s.keys("\"Y\"");
+  EXPECT_NE(s.screen().find("PRINT INDIVIDUAL ENTRY FORM"), std::string::npos) << s.screen();
+  s.keys("\"0\"");
+  const std::vector<std::string> rows = printed_rows();
+  ASSERT_EQ(rows.size(), 2u * 66u);
+  EXPECT_EQ(rows[40], " YOUR RELATIONSHIP: Self");
+  EXPECT_TRUE(std::equal(rows.begin(), rows.begin() + 66, rows.begin() + 66));
+}
+
+TEST_F(AncestorChartsSession, MarriageEntryFormOfAFamilyByMrin) {
+  ProgramSession s({"qln"}, dir_);
+  s.keys(kToOrvReports);
+  s.keys("\"2\"");
+  EXPECT_NE(s.screen().find("PRINT MARRIAGE ENTRY FORM"), std::string::npos) << s.screen();
+  s.keys("\"1\" \"1\" ENTER \"Y\"");
+  EXPECT_EQ(s.row(12), std::string(26, ' ') + "on the Marriage Entry Form:") << s.screen();
+  s.keys("F1");
+  EXPECT_EQ(s.row(22).rfind("Would you like to print another copy of this marriage entry form?", 0),
+            0u)
+      << s.row(22);
+  s.keys("\"N\"");
+  EXPECT_NE(s.screen().find("ORV REPORTS MENU"), std::string::npos) << s.screen();
+  const std::vector<std::string> rows = printed_rows();
+  ASSERT_EQ(rows.size(), 66u);
+  EXPECT_EQ(rows[22].substr(0, 13), "MARRIAGE DATA");
+}
+
 }  // namespace
