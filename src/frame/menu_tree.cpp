@@ -14,6 +14,7 @@
 #include "focus/focus_screen.h"
 #include "frame/music_player.h"
 #include "frame/statistics.h"
+#include "frame/temporary_config.h"
 #include "fun/ahnentafel_ids.h"
 #include "fun/birth_date_graph.h"
 #include "fun/count_descendants.h"
@@ -199,7 +200,7 @@ constexpr MenuEntry kSystemUtilitiesMenu[] = {
     {.title = "Create Kinvault Data Files", .handler = &create_data_set},
     {.title = "Add/Change Patron Name and Address", .handler = &edit_patron},
     {.title = "Add/Change Printed Reports Title", .handler = &edit_start_numbers},
-    {.title = "Temporarily Change Configuration", .handler = &feature_not_available},
+    {.title = "Temporarily Change Configuration", .handler = &config_change},
     {.title = "Statistics", .handler = &statistics},
     {.title = "Return to Main Menu"},
     {.title = nullptr},
