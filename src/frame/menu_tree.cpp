@@ -12,8 +12,10 @@
 #include "charts/pedigree_chart.h"
 #include "console/menu.h"
 #include "exchange/tavrin_listing.h"
+#include "focus/focus_screen.h"
 #include "frame/music_player.h"
 #include "frame/statistics.h"
+#include "frame/temporary_config.h"
 #include "fun/ahnentafel_ids.h"
 #include "fun/birth_date_graph.h"
 #include "fun/count_descendants.h"
@@ -124,7 +126,7 @@ constexpr MenuEntry kSummariesMenu[] = {
 
 constexpr MenuEntry kUserDefinedMenu[] = {
     {.title = "Forms", .handler = &feature_not_available},
-    {.title = "Reports", .handler = &feature_not_available},
+    {.title = "Reports", .handler = &focus_menu},
     {.title = "Return to Previous Menu"},
     {.title = nullptr},
 };
@@ -185,7 +187,7 @@ constexpr MenuEntry kFactsFunMenu[] = {
     {.title = "Find Relationship", .handler = &find_relationship},
     {.title = "SOUNDEX", .handler = &soundex_screen},
     {.title = "Count Descendants", .handler = &count_descendants},
-    {.title = "Focus", .handler = &feature_not_available},
+    {.title = "Focus", .handler = &focus_menu},
     {.title = "Name Frequency", .handler = &name_frequency},
     {.title = "Birth Date Graph", .handler = &birth_date_graph},
     {.title = "Date Calculator", .handler = &date_calculator},
@@ -199,7 +201,7 @@ constexpr MenuEntry kSystemUtilitiesMenu[] = {
     {.title = "Create Kinvault Data Files", .handler = &create_data_set},
     {.title = "Add/Change Patron Name and Address", .handler = &edit_patron},
     {.title = "Add/Change Printed Reports Title", .handler = &edit_start_numbers},
-    {.title = "Temporarily Change Configuration", .handler = &feature_not_available},
+    {.title = "Temporarily Change Configuration", .handler = &config_change},
     {.title = "Statistics", .handler = &statistics},
     {.title = "Return to Main Menu"},
     {.title = nullptr},
