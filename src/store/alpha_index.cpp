@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/bytes.h"
+#include "store/data_set.h"
 #include "store/name_dictionary.h"
 #include "store/record_file.h"
 #include "store/sort_engine.h"
@@ -137,6 +138,8 @@ std::uint32_t alpha_find(RecordNumber person) {
 // ---- Rebuilding ----
 
 bool alpha_needs_rebuild(bool when_older) {
+  // A data set that cannot be written uses its index as it is.
+  if (data_set_read_only()) return false;
   if (g_count == 0) return true;
   if (!when_older) return false;
   const RecordFile* alpha = ufile_slot(g_slot);

@@ -87,6 +87,11 @@ int reclaim_file(bool individuals) {
 
 }  // namespace
 
+bool data_set_file(std::string_view name) {
+  return std::any_of(std::begin(kDataSetFiles), std::end(kDataSetFiles),
+                     [&](std::string_view f) { return file_name_equal(f, name); });
+}
+
 bool data_set_read_only() { return g_read_only; }
 void data_set_set_read_only(bool on) { g_read_only = on; }
 void data_set_refuse_change() { ufile_message(kReadOnlyText); }
@@ -153,7 +158,5 @@ bool data_set_owns_path(const std::string& path, std::string_view data_dir) {
   const std::size_t slash = real.rfind('/');
   const std::string parent = slash == 0 ? "/" : real.substr(0, slash);
   const std::string_view base = std::string_view(real).substr(slash + 1);
-  if (parent != dir) return false;
-  return std::any_of(std::begin(kDataSetFiles), std::end(kDataSetFiles),
-                     [&](std::string_view f) { return file_name_equal(f, base); });
+  return parent == dir && data_set_file(base);
 }
