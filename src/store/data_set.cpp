@@ -114,6 +114,7 @@ int data_set_reclaim_reservations() {
 DataSetOpen data_set_open() {
   data_close_all();
   g_read_only = false;
+  ufile_reset_reports();
   const std::string dir = u_data_dir();
   const DirLock lock = file_lock_directory(dir);
   if (lock == DirLock::kBusy) {
@@ -139,6 +140,7 @@ void data_set_close() {
   data_close_all();
   file_unlock_directory();
   g_read_only = false;
+  ufile_reset_reports();
 }
 
 bool data_set_owns_path(const std::string& path, std::string_view data_dir) {

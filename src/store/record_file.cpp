@@ -676,6 +676,8 @@ void ufile_reload_header(std::string_view path) {
   }
 }
 
+void ufile_reset_reports() { g_damage_shown.clear(); }
+
 const RecordFile* ufile_slot(int slot) {
   if (slot < 0 || slot >= static_cast<int>(g_slots.size())) return nullptr;
   const RecordFile& s = g_slots[slot];
