@@ -15,12 +15,16 @@ dev:
 	cmake --preset dev >/dev/null
 	cmake --build --preset dev -j $(JOBS)
 
-# Builds QLN and starts it on the demo data set in demo/ (made when missing).
-run: release
+# Builds QLN and the sample generator (nothing else) and starts QLN on the demo data set in
+# demo/ (made when missing). The build says nothing unless it fails.
+run:
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release --target qln qln-sample -j $(JOBS) >build/release/run.log 2>&1 \
+	  || { cat build/release/run.log; exit 1; }
 	@mkdir -p demo
-	@if [ -x build/release/qln-sample ] && [ ! -f demo/indiv2.dat ]; then \
+	@if [ ! -f demo/indiv2.dat ]; then \
 	  build/release/qln-sample demo --people $(DEMO_PEOPLE) --seed 1 >/dev/null; fi
-	cd demo && ../build/release/qln
+	@cd demo && ../build/release/qln
 
 # Sanitizer build and every test, one process per test.
 test: dev

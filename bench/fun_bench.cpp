@@ -7,6 +7,8 @@
 // and marriage record (BM_FunFloorScan); each reports its ratio to it in "x_scan".
 #include <benchmark/benchmark.h>
 
+#include "bench_data_set.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -38,8 +40,6 @@ constexpr std::uint32_t kPeople = 65535;
 constexpr int kApart = 12;
 constexpr std::uint32_t kAdded = 4;  // people added below the generated tree
 
-void silent(std::string_view) {}
-
 std::string* g_dir = nullptr;  // never freed: the exit handler still needs it
 
 // How the stand-in user answers a wait: F1 (next relationship) or F2 (quit) on a relationship,
@@ -62,28 +62,8 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
 
 struct FunBench {
   FunBench() {
-    std::string templ = (std::filesystem::temp_directory_path() / "qln-fun-XXXXXX").string();
-    if (mkdtemp(templ.data()) == nullptr) std::abort();
-    g_dir = new std::string(templ + "/");
-    std::atexit([] { std::filesystem::remove_all(*g_dir); });
-    const std::string printer = *g_dir + "printer";
-    ::setenv("QLN_PRINTER", printer.c_str(), 1);
-    ::setenv("QLN_TODAY", "2026-01-02", 1);
-    host_set(&host);
-    host.set_feeder(&answer);
-    msg_set(22, attr_bold);
-    scr_open();
-    forms_register_builtin_types();
-    name_register_field_types();
-    field_format_register_types();
-    line_chars_load();
-    uinit(kRecordSlots);
-    ufile_set_message_sink(&silent);
-    usetdir(*g_dir);
-    SampleSummary summary;
-    if (!sample_data_generate({.people = kPeople - kAdded, .seed = 1}, &summary)) std::abort();
-    start_numbers_load();
-    pr_startup();
+    g_dir = new std::string(
+        bench_data_set(host, {.tag = "qln-fun", .people = kPeople - kAdded, .feeder = &answer}));
     add_young_line();
     // The founder (a man without parents) with the most descendants.
     std::uint32_t most = 0;

@@ -1,22 +1,30 @@
 // The sorted name and place lists of a full data disk (65,535 generated people) printed to a
 // disk file, the way a user runs them from the Sorted Lists menu, on the headless host. For
 // scale, the system's sort command (LC_ALL=C sort -f) on the name list's keys written as text
-// lines: BM_NameListToDisk reports the ratio of the two in its counter "x_sort".
+// lines: BM_NameListToDisk reports the ratio of the two in its counter "x_sort". Each list also
+// runs beside its floor in the same run: the data files read once whole, every name text decoded
+// once, the same sort keys built in memory and sorted ("x_floor").
 #include <benchmark/benchmark.h>
+
 #include <spawn.h>
 #include <sys/wait.h>
+#include "bench_data_set.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "base/bytes.h"
 #include "base/config_block.h"
+#include "base/format.h"
 #include "charts/family_group_record.h"
 #include "charts/forms_type.h"
 #include "console/field_format.h"
@@ -24,6 +32,7 @@
 #include "console/menu.h"
 #include "console/screen.h"
 #include "lists/demographic_anomalies.h"
+#include "lists/list_lines.h"
 #include "lists/selection_lists.h"
 #include "lists/sorted_lists.h"
 #include "platform/headless_host.h"
@@ -31,9 +40,11 @@
 #include "print/page_control.h"
 #include "print/print_destination.h"
 #include "sample/sample_data.h"
+#include "store/name_dictionary.h"
 #include "store/name_dictionary_screen.h"
 #include "store/record_file.h"
 #include "store/records.h"
+#include "store/sort_engine.h"
 #include "store/title_file.h"
 
 extern char** environ;
@@ -42,36 +53,12 @@ namespace {
 
 constexpr std::uint32_t kPeople = 65535;
 
-void silent(std::string_view) {}
-
 std::string* g_dir = nullptr;  // never freed: the exit handler still needs it
 
 // The data set and the program state the lists need, made once for every benchmark.
 struct ListsBench {
   ListsBench() {
-    std::string templ = (std::filesystem::temp_directory_path() / "qln-lists-XXXXXX").string();
-    if (mkdtemp(templ.data()) == nullptr) std::abort();
-    g_dir = new std::string(templ + "/");
-    std::atexit([] { std::filesystem::remove_all(*g_dir); });
-    // The printer is a file in the scratch directory: nothing is ever spooled.
-    const std::string printer = *g_dir + "printer";
-    ::setenv("QLN_PRINTER", printer.c_str(), 1);
-    ::setenv("QLN_TODAY", "2026-01-02", 1);
-    host_set(&host);
-    host.set_feeder([](HeadlessHost&, const ScreenBuffer&) { return false; });
-    msg_set(22, attr_bold);
-    scr_open();
-    forms_register_builtin_types();
-    name_register_field_types();
-    field_format_register_types();
-    line_chars_load();
-    uinit(kRecordSlots);
-    ufile_set_message_sink(&silent);
-    usetdir(*g_dir);
-    SampleSummary summary;
-    if (!sample_data_generate({.people = kPeople, .seed = 1}, &summary)) std::abort();
-    start_numbers_load();
-    pr_startup();
+    g_dir = new std::string(bench_data_set(host, {.tag = "qln-lists", .people = kPeople}));
   }
   HeadlessHost host;
 };
@@ -125,8 +112,12 @@ const std::string& name_keys_file() {
 
 // The whole contents of a file.
 std::string file_bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  std::string bytes(static_cast<std::size_t>(std::filesystem::file_size(path)), '\0');
+  std::FILE* in = std::fopen(path.c_str(), "rb");
+  if (in == nullptr) std::abort();
+  bytes.resize(std::fread(bytes.data(), 1, bytes.size(), in));
+  std::fclose(in);
+  return bytes;
 }
 
 // Seconds of LC_ALL=C sort -f on the keys file.
@@ -149,15 +140,153 @@ double run_sort_command() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void list_benchmark(benchmark::State& state, void (*list)(), bool with_sort_ratio) {
+// ---- The floors: the data files read once, the keys built in memory, sorted ----
+
+// The data files read whole, with every name text decoded once.
+struct FloorData {
+  std::vector<std::string> names;  // by record number of name2.dat
+  std::string people;              // the bytes of indiv2.dat
+  std::size_t header = 0;          // bytes of indiv2.dat before record 1
+  std::uint32_t count = 0;
+};
+
+FloorData floor_read() {
+  FloorData d;
+  const std::string names = file_bytes(*g_dir + std::string(kNameFileName));
+  const std::size_t nsize = name_layout::kSize;
+  const std::size_t nheader = (kHeaderTextSize + nsize - 1) / nsize * nsize;
+  const std::span<const std::uint8_t> nbytes(reinterpret_cast<const std::uint8_t*>(names.data()),
+                                             names.size());
+  d.names.resize(names.size() / nsize + 1);
+  for (std::size_t at = nheader, n = 1; at + nsize <= names.size(); at += nsize, ++n) {
+    d.names[n] = get_text(nbytes, at + name_layout::kText, name_layout::kTextWidth);
+  }
+  const bool capitals = config().flag(cfg::kUppercaseSurnames);
+  if (capitals) {
+    // Surnames are shown in capitals: the floor pays for it once per text, not per person.
+    for (std::string& t : d.names) {
+      for (char& c : t) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+  }
+  d.people = file_bytes(*g_dir + "indiv2.dat");
+  const std::size_t isize = indiv_layout::kSize;
+  d.header = (kHeaderTextSize + isize - 1) / isize * isize;
+  d.count = static_cast<std::uint32_t>((d.people.size() - d.header) / isize);
+  return d;
+}
+
+std::string_view floor_text(const FloorData& d, std::uint16_t n) {
+  return n < d.names.size() ? std::string_view(d.names[n]) : std::string_view();
+}
+
+// Record n of indiv2.dat.
+IndividualRecord floor_person(const FloorData& d, std::uint32_t n) {
+  IndividualRecord r;
+  std::memcpy(r.bytes().data(), d.people.data() + d.header + (n - 1) * indiv_layout::kSize,
+              indiv_layout::kSize);
+  return r;
+}
+
+// The list name of a person in `width` columns, as the lists compose it, with `suffix`.
+std::string floor_list_name(const FloorData& d, const IndividualRecord& r, int width,
+                            std::string_view suffix) {
+  const std::array<NamePart, 5> table = {{{floor_text(d, r.surname()), ','},
+                                          {floor_text(d, r.given1()), ' '},
+                                          {floor_text(d, r.given2()), ' '},
+                                          {floor_text(d, r.given3()), ' '},
+                                          {floor_text(d, r.title()), 0}}};
+  constexpr std::array<std::uint8_t, 5> kPriority = {1, 2, 3, 4, 5};
+  return name_format(width, kPriority, table, suffix);
+}
+
+// Seconds of the name list's floor.
+double run_name_floor() {
+  const auto start = std::chrono::steady_clock::now();
+  const FloorData d = floor_read();
+  std::vector<NameSortRecord> keys;
+  keys.reserve(d.count);
+  for (std::uint32_t n = 1; n <= d.count; ++n) {
+    const IndividualRecord r = floor_person(d, n);
+    if (r.deleted()) continue;
+    NameSortRecord key{};
+    put_text(key, name_sort_layout::kListName, name_sort_layout::kListNameWidth,
+             floor_list_name(d, r, name_sort_layout::kListNameWidth, ""));
+    put_u16le(key, name_sort_layout::kRecordNumber, static_cast<std::uint16_t>(n));
+    keys.push_back(key);
+  }
+  std::stable_sort(keys.begin(), keys.end(), [](const NameSortRecord& a, const NameSortRecord& b) {
+    return sort_compare_nocase(a.data(), b.data(), name_sort_layout::kSize) < 0;
+  });
+  benchmark::DoNotOptimize(keys.data());
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Seconds of the place list's floor: four keys per person, one per event with a place.
+double run_place_floor() {
+  const auto start = std::chrono::steady_clock::now();
+  const FloorData d = floor_read();
+  std::vector<PlaceSortRecord> keys;
+  keys.reserve(static_cast<std::size_t>(d.count) * 4);
+  const bool rins = config().flag(cfg::kPrintRins) && !config().flag(cfg::kPrintIdNumbers);
+  for (std::uint32_t n = 1; n <= d.count; ++n) {
+    const IndividualRecord r = floor_person(d, n);
+    if (r.deleted()) continue;
+    std::string suffix;
+    if (config().flag(cfg::kPrintIdNumbers)) {
+      std::string id = r.id_number();
+      while (!id.empty() && id.back() == ' ') id.pop_back();
+      suffix = "-" + id;
+    } else if (rins) {
+      suffix = str_printf("-%ld", static_cast<long>(rin_of(static_cast<RecordNumber>(n))));
+    }
+    const std::string name = floor_list_name(d, r, place_sort_layout::kListNameWidth, suffix);
+    const std::pair<char, EventData> events[] = {
+        {'B', r.birth()}, {'C', r.christening()}, {'D', r.death()}, {'U', r.burial()}};
+    for (const auto& [letter, event] : events) {
+      const std::array<NamePart, 4> table = {{{floor_text(d, event.place[0]), ','},
+                                              {floor_text(d, event.place[1]), ','},
+                                              {floor_text(d, event.place[2]), ','},
+                                              {floor_text(d, event.place[3]), ','}}};
+      std::string place = name_format(
+          place_sort_layout::kPlaceWidth,
+          event.place[3] != kNoRecord ? kPlacePriorityWithLevel4 : kPlacePriorityWithoutLevel4,
+          table, "");
+      place.erase(0, place.find_first_not_of(','));
+      if (place.empty()) continue;
+      PlaceSortRecord key{};
+      put_text(key, place_sort_layout::kPlace, place_sort_layout::kPlaceWidth, place);
+      put_text(key, place_sort_layout::kListName, place_sort_layout::kListNameWidth, name);
+      key[place_sort_layout::kEvent] = static_cast<std::uint8_t>(letter);
+      put_u16le(key, place_sort_layout::kRecordNumber, static_cast<std::uint16_t>(n));
+      const auto date = event_date_bytes(event);
+      std::copy(date.begin(), date.end(), key.begin() + place_sort_layout::kDate);
+      keys.push_back(key);
+    }
+  }
+  std::stable_sort(keys.begin(), keys.end(),
+                   [](const PlaceSortRecord& a, const PlaceSortRecord& b) {
+                     return place_sort_compare(a.data(), b.data(), place_sort_layout::kSize) < 0;
+                   });
+  benchmark::DoNotOptimize(keys.data());
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void list_benchmark(benchmark::State& state, void (*list)(), bool with_sort_ratio,
+                    double (*floor)() = nullptr) {
   bench();
   std::uintmax_t bytes = 0;
   double list_total = 0;
   double sort_total = 0;
+  double floor_total = 0;
   for (auto _ : state) {
     const double seconds = run_list(list, &bytes);
     list_total += seconds;
     state.SetIterationTime(seconds);
+    if (floor != nullptr) {
+      state.PauseTiming();
+      floor_total += floor();
+      state.ResumeTiming();
+    }
     if (with_sort_ratio) {
       state.PauseTiming();
       const double s = run_sort_command();
@@ -174,14 +303,20 @@ void list_benchmark(benchmark::State& state, void (*list)(), bool with_sort_rati
     state.counters["sort_ms"] = 1000 * sort_total / static_cast<double>(state.iterations());
     state.counters["x_sort"] = list_total / sort_total;
   }
+  if (floor != nullptr && floor_total > 0) {
+    state.counters["floor_ms"] = 1000 * floor_total / static_cast<double>(state.iterations());
+    state.counters["x_floor"] = list_total / floor_total;
+  }
   state.SetItemsProcessed(state.iterations() * kPeople);
 }
 
-void BM_NameListToDisk(benchmark::State& state) { list_benchmark(state, &sorted_list_name, true); }
+void BM_NameListToDisk(benchmark::State& state) {
+  list_benchmark(state, &sorted_list_name, true, &run_name_floor);
+}
 BENCHMARK(BM_NameListToDisk)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_PlaceListToDisk(benchmark::State& state) {
-  list_benchmark(state, &sorted_list_place, false);
+  list_benchmark(state, &sorted_list_place, false, &run_place_floor);
 }
 BENCHMARK(BM_PlaceListToDisk)->UseManualTime()->Unit(benchmark::kMillisecond);
 

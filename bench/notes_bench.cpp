@@ -19,6 +19,7 @@
 #include "notes/notes_editor.h"
 #include "platform/headless_host.h"
 #include "platform/host.h"
+#include "store/journal.h"
 #include "store/record_file.h"
 #include "store/records.h"
 
@@ -100,10 +101,13 @@ BENCHMARK(BM_LoadNote2000Lines)->Unit(benchmark::kMicrosecond);
 
 void BM_SaveNote2000Lines(benchmark::State& state) {
   NotesBench& b = bench();
+  const std::uint64_t syncs = journal_sync_count();
   for (auto _ : state) {
     if (!notes_save(&b.person, b.lines, true)) std::abort();
     data_close_all();
   }
+  state.counters["syncs"] = benchmark::Counter(static_cast<double>(journal_sync_count() - syncs) /
+                                               static_cast<double>(state.iterations()));
   state.counters["records"] =
       static_cast<double>(std::filesystem::file_size(*g_dir + "notes2.dat") / kNoteRecordSize - 2);
 }
@@ -113,10 +117,13 @@ BENCHMARK(BM_SaveNote2000Lines)->Unit(benchmark::kMicrosecond);
 // change of its own (journal written and synced, record written, data synced, journal removed).
 void BM_OneDurableRecordWriteFloor(benchmark::State& state) {
   NotesBench& b = bench();
+  const std::uint64_t syncs = journal_sync_count();
   for (auto _ : state) {
     if (!indiv_write(b.person, b.person.number)) std::abort();
     data_close_all();
   }
+  state.counters["syncs"] = benchmark::Counter(static_cast<double>(journal_sync_count() - syncs) /
+                                               static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_OneDurableRecordWriteFloor)->Unit(benchmark::kMicrosecond);
 

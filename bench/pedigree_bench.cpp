@@ -7,8 +7,10 @@
 //                         the system's sort command (LC_ALL=C sort -f) on the same keys written
 //                         as text lines in the same run: "x_sort" is the ratio of the two
 #include <benchmark/benchmark.h>
+
 #include <spawn.h>
 #include <sys/wait.h>
+#include "bench_data_set.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -36,29 +38,11 @@ namespace {
 
 constexpr std::uint32_t kPeople = kAlphaMaxEntries;
 
-void silent(std::string_view) {}
-
 std::string* g_dir = nullptr;  // never freed: the exit handler still needs it
 
 struct PedigreeBench {
   PedigreeBench() {
-    std::string templ = (std::filesystem::temp_directory_path() / "qln-pedigree-XXXXXX").string();
-    if (mkdtemp(templ.data()) == nullptr) std::abort();
-    g_dir = new std::string(templ + "/");
-    std::atexit([] { std::filesystem::remove_all(*g_dir); });
-    host_set(&host);
-    host.set_feeder([](HeadlessHost&, const ScreenBuffer&) { return false; });
-    msg_set(22, attr_bold);
-    scr_open();
-    forms_register_builtin_types();
-    name_register_field_types();
-    field_format_register_types();
-    uinit(kRecordSlots);
-    ufile_set_message_sink(&silent);
-    usetdir(*g_dir);
-    SampleSummary summary;
-    if (!sample_data_generate({.people = kPeople, .seed = 1}, &summary)) std::abort();
-    start_numbers_load();
+    g_dir = new std::string(bench_data_set(host, {.tag = "qln-pedigree", .people = kPeople}));
   }
   HeadlessHost host;
 };
@@ -73,14 +57,21 @@ void BM_BrowserMove(benchmark::State& state) {
   if (!indiv_open(false)) std::abort();
   std::uint32_t next = 1;
   PedigreeView view;
+  std::int64_t relatives = 0;  // read and drawn: proof that the moves did their work
   for (auto _ : state) {
     browser_person = static_cast<RecordNumber>(next);
     next = next % kPeople + 1;
-    (void)pedigree_gather(view);
+    if (!pedigree_gather(view)) {
+      state.SkipWithError("gathering failed");
+      break;
+    }
     pedigree_screen_draw(view, kPeople);
-    benchmark::DoNotOptimize(view.child_count);
+    relatives += view.child_count + (view.father.number != kNoRecord) +
+                 (view.mother.number != kNoRecord) + (view.spouse.number != kNoRecord);
   }
   data_close_all();
+  state.counters["relatives_per_move"] =
+      static_cast<double>(relatives) / static_cast<double>(state.iterations());
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_BrowserMove)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);

@@ -5,6 +5,8 @@
 // generations and a redraw), beside its floor, reading the same 31 records ("x_floor").
 #include <benchmark/benchmark.h>
 
+#include "bench_data_set.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -32,8 +34,6 @@ namespace {
 
 constexpr std::uint32_t kPeople = 65535;
 
-void silent(std::string_view) {}
-
 std::string* g_dir = nullptr;  // never freed: the exit handler still needs it
 RecordNumber g_root = kNoRecord;
 
@@ -47,28 +47,7 @@ int filled_positions() {
 
 struct ChartBench {
   ChartBench() {
-    std::string templ = (std::filesystem::temp_directory_path() / "qln-pedigree-XXXXXX").string();
-    if (mkdtemp(templ.data()) == nullptr) std::abort();
-    g_dir = new std::string(templ + "/");
-    std::atexit([] { std::filesystem::remove_all(*g_dir); });
-    const std::string printer = *g_dir + "printer";
-    ::setenv("QLN_PRINTER", printer.c_str(), 1);
-    ::setenv("QLN_TODAY", "2026-01-02", 1);
-    host_set(&host);
-    host.set_feeder([](HeadlessHost&, const ScreenBuffer&) { return false; });
-    msg_set(22, attr_bold);
-    scr_open();
-    forms_register_builtin_types();
-    name_register_field_types();
-    field_format_register_types();
-    line_chars_load();
-    uinit(kRecordSlots);
-    ufile_set_message_sink(&silent);
-    usetdir(*g_dir);
-    SampleSummary summary;
-    if (!sample_data_generate({.people = kPeople, .seed = 1}, &summary)) std::abort();
-    start_numbers_load();
-    pr_startup();
+    g_dir = new std::string(bench_data_set(host, {.tag = "qln-chart", .people = kPeople}));
     // The person with the fullest five generations among the last records (the youngest).
     int best = -1;
     for (std::uint32_t n = kPeople; n > kPeople - 4000; --n) {

@@ -213,29 +213,45 @@ bool gather_child(const IndividualBuffer& person, bool legal, FgrChild* c) {
 
 // ---- Letter form ----
 
-// One event row of a spouse: label, date (17 wide) and place (67 wide).
-void letter_event(int row, const char* label, const std::string& date, const EventData& e) {
-  put(row, 0, label);
-  put(row, 8, date, 17);
-  put(row, 29, "PLACE:");
-  put(row, 36, place_text(e, 67), 67);
+// Where a design puts a spouse's event rows: the label at column 0, the date (17 wide), "PLACE:"
+// and the place (67 wide).
+struct EventColumns {
+  int date;
+  int place_label;
+  int place;
+};
+constexpr EventColumns kLetterEvents = {.date = 8, .place_label = 29, .place = 36};
+constexpr EventColumns kLegalEvents = {.date = 7, .place_label = 24, .place = 31};
+
+// The born, christened, (for the husband) married, died and buried rows from `row`; returns
+// the row after them.
+int spouse_events(int row, const EventColumns& at, const FgrFamily& f, const FgrSpouse& s,
+                  bool husband) {
+  const IndividualRecord& r = s.person.record;
+  const auto event = [&](const char* label, const std::string& date, const EventData& e) {
+    put(row, 0, label);
+    put(row, at.date, date, 17);
+    put(row, at.place_label, "PLACE:");
+    put(row, at.place, place_text(e, 67), 67);
+    ++row;
+  };
+  event("BORN:", event_date_text(r.birth(), 17), r.birth());
+  event("CHR.:", event_date_text(r.christening(), 17), r.christening());
+  if (husband) {
+    const EventData m = f.marriage.marriage();
+    event("MARR:", marriage_date_text(m, f.marriage.divorced() == 'Y', 17), m);
+  }
+  event("DIED:", event_date_text(r.death(), 17), r.death());
+  event("BUR.:", event_date_text(r.burial(), 17), r.burial());
+  return row;
 }
 
 void letter_spouse(int top, const FgrFamily& f, const FgrSpouse& s, bool husband) {
-  const IndividualRecord& r = s.person.record;
   hrule(top, 0, kLetterRule, line_chars.double_line);
   put(top + 1, 0, husband ? "HUSBAND" : "WIFE");
   put(top + 1, 8, person_name(s.person, 89), 89);
   hrule(top + 2, 0, kLetterRule, line_chars.single_line);
-  int row = top + 3;
-  letter_event(row++, "BORN:", event_date_text(r.birth(), 17), r.birth());
-  letter_event(row++, "CHR.:", event_date_text(r.christening(), 17), r.christening());
-  if (husband) {
-    const EventData m = f.marriage.marriage();
-    letter_event(row++, "MARR:", marriage_date_text(m, f.marriage.divorced() == 'Y', 17), m);
-  }
-  letter_event(row++, "DIED:", event_date_text(r.death(), 17), r.death());
-  letter_event(row++, "BUR.:", event_date_text(r.burial(), 17), r.burial());
+  int row = spouse_events(top + 3, kLetterEvents, f, s, husband);
   put(row, 0, "FATHER:");
   put(row, 8, person_name(s.father, 45), 45);
   put(row, 54, "MOTHER:");
@@ -307,13 +323,17 @@ void letter_heading(const FgrFamily& f, int page, int total) {
   hrule(4, 0, kLetterRule, line_chars.double_line);
 }
 
+// The patron's name and three address lines, 40 wide, one a row from `row`.
+void submitter_address(const PatronRecord& p, int row, int col) {
+  for (const std::string* line : {&p.patron_name, &p.address1, &p.address2, &p.address3}) {
+    put(row++, col, *line, 40);
+  }
+}
+
 void letter_submitter(const FgrFamily& f, bool ordinances) {
   const PatronRecord& p = f.patron;
   put(56, 59, "Name and address of submitter:");
-  put(57, 59, p.patron_name, 40);
-  put(58, 59, p.address1, 40);
-  put(59, 59, p.address2, 40);
-  put(60, 59, p.address3, 40);
+  submitter_address(p, 57, 59);
   put(58, 99, "Phone:");
   put(58, 105, p.telephone, 25);
   hrule(62, 0, kLetterRule, line_chars.single_line);
@@ -407,27 +427,11 @@ void legal_child_heads(int row) {
   vline(row, 101, 1);
 }
 
-void legal_event(int row, const char* label, const std::string& date, const EventData& e) {
-  put(row, 0, label);
-  put(row, 7, date, 17);
-  put(row, 24, "PLACE:");
-  put(row, 31, place_text(e, 67), 67);
-}
-
 void legal_spouse(const FgrFamily& f, const FgrSpouse& s, bool husband) {
-  const IndividualRecord& r = s.person.record;
   const int top = husband ? 4 : 14;
   put(top, 0, husband ? "HUSBAND" : "WIFE");
   put(top, 10, person_name(s.person, 89), 89);
-  int row = top + 1;
-  legal_event(row++, "BORN:", event_date_text(r.birth(), 17), r.birth());
-  legal_event(row++, "CHR.:", event_date_text(r.christening(), 17), r.christening());
-  if (husband) {
-    const EventData m = f.marriage.marriage();
-    legal_event(row++, "MARR:", marriage_date_text(m, f.marriage.divorced() == 'Y', 17), m);
-  }
-  legal_event(row++, "DIED:", event_date_text(r.death(), 17), r.death());
-  legal_event(row++, "BUR.:", event_date_text(r.burial(), 17), r.burial());
+  int row = spouse_events(top + 1, kLegalEvents, f, s, husband);
   hrule(row++, 0, husband ? 113 : kLegalRule, line_chars.single_line);
   put(row, 0, "FATHER:");
   put(row, 7, person_name(s.father, 49), 49);
@@ -539,10 +543,7 @@ void legal_page_one(const FgrFamily& f, bool ordinances) {
   vline(4, 113, 8);
   const PatronRecord& p = f.patron;
   put(4, 115, "Name and address of submitter:");
-  put(5, 114, p.patron_name, 40);
-  put(6, 114, p.address1, 40);
-  put(7, 114, p.address2, 40);
-  put(8, 114, p.address3, 40);
+  submitter_address(p, 5, 114);
   put(9, 114, "Phone:");
   put(9, 120, p.telephone, 25);
   hrule(11, 114, 41, line_chars.double_line);
@@ -660,7 +661,7 @@ struct DocLine {
   char text[kLegalColumns + 1] = {};
 };
 constexpr FormField kDocLine[] = {
-    form_record_field(0, 0, kFieldText, kLegalColumns, offsetof(DocLine, text)),
+    form_text_member<&DocLine::text>(0, 0),
     form_end(),
 };
 
@@ -669,8 +670,8 @@ struct DocMarriageLine {
   char spouse[42] = {};
 };
 constexpr FormField kDocMarriageLine[] = {
-    form_record_field(0, 2, kFieldText, 18, offsetof(DocMarriageLine, date)),
-    form_record_field(0, 20, kFieldText, 41, offsetof(DocMarriageLine, spouse)),
+    form_text_member<&DocMarriageLine::date>(0, 2),
+    form_text_member<&DocMarriageLine::spouse>(0, 20),
     form_end(),
 };
 
@@ -858,8 +859,8 @@ int fgr_form_pages(int children, bool legal) {
   return 1 + (children - first + per - 1) / per;
 }
 
-bool fgr_family_has_notes(const FgrFamily& f, const FgrNoteSource& source) {
-  if (!source) return false;
+bool fgr_family_has_notes(const FgrFamily& f, const FgrNoteSource& given) {
+  const FgrNoteSource source = given ? given : fgr_stored_notes();
   const auto has = [&](const IndividualBuffer& p) {
     return p.number != kNoRecord && !source(p).empty();
   };
@@ -872,9 +873,10 @@ bool fgr_family_has_notes(const FgrFamily& f, const FgrNoteSource& source) {
 
 int fgr_documentation_estimate(const FgrFamily& f, const FgrNotesChoice& notes) {
   int lines = 6 + 3 * f.child_count;
+  const FgrNoteSource source = notes.source ? notes.source : fgr_stored_notes();
   const auto count = [&](const IndividualBuffer& p) {
-    if (p.number == kNoRecord || !notes.source) return;
-    lines += static_cast<int>(fgr_selected_note_lines(notes.source(p)).size());
+    if (p.number == kNoRecord) return;
+    lines += static_cast<int>(fgr_selected_note_lines(source(p)).size());
   };
   count(f.husband.person);
   count(f.wife.person);
@@ -902,9 +904,10 @@ bool fgr_print(const FgrFamily& f, int forms_type, const FgrNotesChoice& asked) 
   if (forms_type == kFormsStop) return false;
   // Each member's notes are read once for the count and the pages.
   FgrNotesChoice notes = asked;
-  if (notes.print && notes.source) {
+  if (notes.print) {
     auto cache = std::make_shared<std::map<RecordNumber, std::vector<FgrNoteLine>>>();
-    notes.source = [cache, source = asked.source](const IndividualBuffer& p) {
+    notes.source = [cache, source = asked.source ? asked.source
+                                                 : fgr_stored_notes()](const IndividualBuffer& p) {
       auto [at, added] = cache->try_emplace(p.number);
       if (added) at->second = source(p);
       return at->second;
@@ -927,7 +930,6 @@ void family_group_record() {
   identify_family_set_texts(kTitle, "Return to Printed Reports Menu");
   if (!identify_family() || current_mrin == kNoRecord) return;
   FgrNotesChoice notes;
-  notes.source = fgr_stored_notes();
   notes.print = ask_yes_no("Would you like to print notes for this family group record?");
   if (notes.print) {
     notes.children_other_marriages =

@@ -104,7 +104,8 @@ struct FgrNotesChoice {
 // The form pages of a family of `children` children: letter 1 + ceil((children - 5) / 9),
 // legal 1 + ceil((children - 7) / 12), 1 for a first page's worth or fewer.
 [[nodiscard]] int fgr_form_pages(int children, bool legal);
-// True when the husband, the wife or a child has notes.
+// True when the husband, the wife or a child has notes (in the notes storage when `source` is
+// empty).
 [[nodiscard]] bool fgr_family_has_notes(const FgrFamily& family, const FgrNoteSource& source);
 // The estimated number of documentation pages: the lines they print (the selected note lines,
 // 6 for the husband's and wife's headings, 3 for each child's, and, with the children's other

@@ -66,6 +66,28 @@ class FamilyGroupRecordTest : public FamilyPrintTest {
   // Checks the pages of a printed family against the data files' bytes: the MRIN in the title,
   // the husband's name, every child's number, name, birth year and town at the place the
   // design gives them, and the page numbers.
+  // The ordinance columns: on the forms with ordinances the husband's baptism temple and the
+  // couple's sealing temple where the design puts them, from the data files' name records;
+  // on the forms without, no ordinance label anywhere.
+  void check_ordinances(const std::string& printed, RecordNumber mrin, int type) {
+    const DataSetFiles files(dir_);
+    const bool legal = forms_legal(type);
+    const std::vector<std::string> rows = test_printed_rows(printed, margin(legal));
+    if (!forms_with_ordinances(type)) {
+      for (const std::string& row : rows) {
+        EXPECT_EQ(row.find("BAP.:"), std::string::npos) << row;
+        EXPECT_EQ(row.find("BAPTIZED"), std::string::npos) << row;
+      }
+      return;
+    }
+    const MarriageRecord m = files.marriage(mrin);
+    const auto temple = [&](std::uint16_t n) { return n != 0 ? files.name(n) : std::string(); };
+    const IndividualRecord husband = files.person(m.husband());
+    EXPECT_EQ(test_cells(rows, legal ? 18 : 7, legal ? 121 : 124, 5),
+              temple(husband.baptism().temple));
+    EXPECT_EQ(test_cells(rows, legal ? 18 : 9, legal ? 145 : 124, 5), temple(m.sealing().temple));
+  }
+
   void check_against_files(const std::string& printed, RecordNumber mrin, bool legal) {
     const DataSetFiles files(dir_);
     const std::vector<std::string> rows = test_printed_rows(printed, margin(legal));
@@ -144,6 +166,7 @@ TEST_F(FamilyGroupRecordTest, PagesMatchTheirGoldenFilesAndTheDataFiles) {
     const std::string printed = print(mrin, c.type);
     test_expect_golden(printed, std::string("src/charts/testdata/") + c.golden);
     check_against_files(printed, mrin, forms_legal(c.type));
+    check_ordinances(printed, mrin, c.type);
   }
 }
 
@@ -168,6 +191,19 @@ TEST_F(FamilyGroupRecordTest, GatheringFillsTheLabelsOfEachDesign) {
   EXPECT_EQ(legal.children[0].first_label, "     ");
 }
 
+TEST_F(FamilyGroupRecordTest, AnUnreadableMemberPrintsNothing) {
+  // The wife's record deleted under the family: the gathering fails with the store's report
+  // and the print stops before its first page.
+  ASSERT_TRUE(indiv_delete(4));
+  data_close_all();
+  store_messages().clear();
+  FgrFamily f;
+  EXPECT_FALSE(fgr_gather(ashby_, kFormsLetter, &f));
+  ASSERT_FALSE(store_messages().empty());
+  EXPECT_NE(store_messages().back().find("has been deleted"), std::string::npos);
+  EXPECT_FALSE(fgr_print(f, kFormsStop, {}));
+}
+
 TEST_F(FamilyGroupRecordTest, OtherSpousesStopWithOthersAtTheWidth) {
   // A man with many other wives: the names that fit, then ",others".
   const RecordNumber man = person("Solomon", "Hart", 'M', "1800");
@@ -183,6 +219,27 @@ TEST_F(FamilyGroupRecordTest, OtherSpousesStopWithOthersAtTheWidth) {
   EXPECT_EQ(text.substr(text.size() - 7), ",others");
   EXPECT_LE(text.size(), 106u + 7u);
   EXPECT_GT(text.size() + 30, 106u);  // as many as fit were taken
+}
+
+TEST_F(FamilyGroupRecordTest, ChildPlacesStopShortOfTheOrdinanceColumns) {
+  // A place of 66 characters would run under "BAP.:" at column 104; with the ordinance columns
+  // it is shortened to 63 (ending at column 102), without them it is shown whole.
+  fixture_change(5, [](IndividualRecord& r) {
+    r.set_birth(fixture_event(
+        "1846", {"Wotton-underEdge", "Gloucestershires", "WestCountryShire", "EnglandAndWales"}));
+  });
+  data_close_all();
+  const std::vector<std::string> with =
+      test_printed_rows(print(ashby_, kFormsLetterOrdinances), margin(false));
+  EXPECT_EQ(test_cells(with, 27, 104, 5), "BAP.:");
+  EXPECT_EQ(with[27].substr(103, 1), " ");
+  const std::vector<std::string> without =
+      test_printed_rows(print(ashby_, kFormsLetter), margin(false));
+  IndividualBuffer anna;
+  ASSERT_TRUE(indiv_read(anna, 5));
+  EXPECT_EQ(test_cells(without, 27, 40, 67), place_text(anna.record.birth(), 67));
+  EXPECT_EQ(test_cells(with, 27, 40, 63), place_text(anna.record.birth(), 63));
+  EXPECT_GT(place_text(anna.record.birth(), 67).size(), 63u);
 }
 
 TEST_F(FamilyGroupRecordTest, PageCounts) {
@@ -315,6 +372,44 @@ TEST_F(FamilyGroupRecordTest, TextFilesHoldTheHeadingsWithoutPrinterStrings) {
   ASSERT_LT(at + 2, rows.end());
   EXPECT_EQ(at[1], "");
   EXPECT_EQ(at[2], "Kept the inn.");
+}
+
+TEST_F(FamilyGroupRecordTest, UnderlinedHeadingsOnTheScreenStartAtTheirColumn) {
+  user_->answer({"\"3\""});
+  set_print_destination();
+  ASSERT_EQ(pr_destination(), PrintDestinationKind::kScreen);
+  ASSERT_TRUE(pr_size(3, 40));
+  {
+    ScopedComposition composing;
+    scr_goto(1, 0);
+    scr_puts("CHILD  2 - Henry Ashby-6");
+  }
+  pr_underline(1, 0, 24);
+  ASSERT_TRUE(pr_page());
+  EXPECT_EQ(console_->row(1), "CHILD  2 - Henry Ashby-6");
+  user_->answer({"ENTER"});
+  pr_end_job();
+}
+
+TEST_F(FamilyGroupRecordTest, LegalFormsCountTheirPagesForTheDocumentation) {
+  // 14 children on legal forms: 1 + ceil(7 / 12) = 2 form pages, and the estimate of one
+  // documentation page (49 lines, 53 to a page). A legal page holds fewer lines than that, so
+  // the documentation takes two pages and the last one shows a number above the estimated
+  // total, as the README tells.
+  config().set_flag(cfg::kPrintAllNotes, true);
+  FgrNotesChoice notes;
+  notes.print = true;
+  notes.source = [](const IndividualBuffer& p) {
+    return p.number == 11 ? notes_of({{"Cooper.", true}}) : std::vector<FgrNoteLine>{};
+  };
+  FgrFamily f;
+  ASSERT_TRUE(fgr_gather(brook_, kFormsLegal, &f));
+  EXPECT_EQ(fgr_total_pages(f, kFormsLegal, notes), 3);
+  const std::vector<std::string> rows =
+      test_printed_rows(print(brook_, kFormsLegal, notes), margin(true));
+  ASSERT_EQ(rows.size(), 51u * 4);
+  EXPECT_NE(rows[2 * 51 + 4].find("Page 3   of 3"), std::string::npos) << rows[2 * 51 + 4];
+  EXPECT_NE(rows[3 * 51 + 4].find("Page 4   of 3"), std::string::npos) << rows[3 * 51 + 4];
 }
 
 TEST_F(FamilyGroupRecordTest, UnderlineFromAControlFileIsExpanded) {

@@ -391,13 +391,13 @@ void draw_box(const PedigreeChart& chart, int position, Cell origin, const BoxGe
   const ChartCouple& couple = couple_of(chart, position);
   const bool with_marriage = position == 1 || is_father(position);
   if (with_marriage) {
-    const ChartCouple& m = couple;
     put_at(r + 3, c + b.label_col, b.marriage_label);
-    put_at(r + 3, c + b.value_col, marriage_summary_text(m.summary.data(), b.marriage_date_width),
+    put_at(r + 3, c + b.value_col,
+           marriage_summary_text(couple.summary.data(), b.marriage_date_width),
            b.marriage_date_width);
     if (b.marriage_place_width > 0) {
       put_at(r + 4, c + b.label_col, b.place_label);
-      put_at(r + 4, c + b.value_col, place_text(m.event(), b.marriage_place_width),
+      put_at(r + 4, c + b.value_col, place_text(couple.event(), b.marriage_place_width),
              b.marriage_place_width);
     }
   }
@@ -514,7 +514,7 @@ void draw_chart(const PageLayout& l, int forms_type) {
     }
   }
   const bool legal = forms_legal(forms_type);
-  if (chart_letters_on() && (legal || forms_type == 2)) {
+  if (chart_letters_on() && (legal || forms_type == kFormsLetterOrdinances)) {
     for (std::size_t i = 0; i < std::size(kLegend); ++i) {
       put_at(l.legend.row + static_cast<int>(i), l.legend.col, kLegend[i]);
     }
@@ -526,14 +526,22 @@ const PageLayout& layout_of(int forms_type) {
   return chart_state().generations == 5 ? kLetter5 : kLetter4;
 }
 
+// The tables of a print are given back however the print ends (an Abort unwinds through it).
+struct ChartPrintRoom {
+  ChartPrintRoom() = default;
+  ChartPrintRoom(const ChartPrintRoom&) = delete;
+  ChartPrintRoom& operator=(const ChartPrintRoom&) = delete;
+  ~ChartPrintRoom() { chart_print_end(); }
+};
+
 // The SELECT INDIVIDUAL entries: a fresh print for the person each way identifies.
 int g_forms_type = 0;
 
 void print_for(IdentifyRoutine identify) {
   const int generations = chart_generations(g_forms_type);
+  ChartPrintRoom room;
   if (!chart_print_start(generations, generations)) return;
   (void)chart_print_sequence(identify, g_forms_type);
-  chart_print_end();
 }
 
 void print_by_rin() { print_for(&identify_by_rin); }
@@ -549,8 +557,10 @@ constexpr MenuEntry kSelectMenu[] = {
 }  // namespace
 
 int chart_generations(int forms_type) {
-  const bool letter = forms_type == 2 || forms_type == 4;
-  return letter && config().byte(cfg::kLetterPedigreeGenerations) == 5 ? 5 : 4;
+  return !forms_legal(forms_type) && forms_type != kFormsStop &&
+                 config().byte(cfg::kLetterPedigreeGenerations) == 5
+             ? 5
+             : 4;
 }
 
 bool chart_print_page(int forms_type) {
@@ -595,10 +605,10 @@ void pedigree_chart_menu() {
   g_forms_type = chart_type_choice(kChartTitle);
   if (g_forms_type == 0) return;
   const int generations = chart_generations(g_forms_type);
+  ChartPrintRoom room;
   if (!chart_print_start(generations, generations)) {
     g_forms_type = 0;
     return;
   }
   menu_run(kSelectMenu, kChartTitle, "SELECT INDIVIDUAL", kSelectTopic);
-  chart_print_end();
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -403,4 +404,114 @@ TEST_F(PedigreeChartTest, ContinuationsWhenTheLimitReachesFurther) {
   EXPECT_EQ(cell(rows, 5, 0, 70), "Number 1 on this chart is the same as no. 8  on chart no. 1");
   EXPECT_EQ(cell(rows, 3, 116, 16), "Chart No. 2");
 }
+}  // namespace
+
+namespace {
+
+// The UTF-8 text form of a disk file: the same page rows with the binding margin, no printer
+// strings, blank rows empty.
+TEST_F(PedigreeChartTest, TextFileHoldsThePageRows) {
+  const std::vector<std::string> printer_rows = page_rows(print(family_.henry, 2), 11);
+  ::setenv("QLN_PRINT_CHARSET", "utf-8", 1);
+  const std::string text = print(family_.henry, 2);
+  ::setenv("QLN_PRINT_CHARSET", "cp437", 1);
+  test_expect_golden(text, "src/charts/testdata/pedigree_letter4.txt");
+  std::istringstream in(text);
+  std::size_t r = 0;
+  for (std::string line; std::getline(in, line); ++r) {
+    SCOPED_TRACE(r);
+    ASSERT_LT(r, printer_rows.size());
+    std::string want = printer_rows[r];
+    while (!want.empty() && want.back() == ' ') want.pop_back();
+    EXPECT_EQ(line.empty() ? line : line.substr(11), want);
+  }
+  EXPECT_EQ(r, printer_rows.size());
+  EXPECT_EQ(text.find('\x1b'), std::string::npos);
+}
+
+// A man with two marriages is asked which one the chart shows; the wife of the one chosen is
+// the spouse, and that marriage couple 0.
+TEST_F(PedigreeChartTest, ChoosingAmongTheMarriages) {
+  const RecordNumber second_wife = build_person('F');
+  const RecordNumber second = build_family(family_.henry, second_wife);
+  data_close_all();
+  user_->answer({"\"2\" ENTER"});
+  ASSERT_TRUE(chart_print_start(4, 4));
+  g_number1 = family_.henry;
+  ASSERT_TRUE(chart_gather_first(&pick_number1));
+  EXPECT_EQ(pedigree_chart().couples[0].marriage(), second);
+  EXPECT_EQ(pedigree_chart().boxes[0].person.number, second_wife);
+  EXPECT_EQ(user_->answers_left(), 0u);  // the question was asked
+}
+
+}  // namespace
+
+namespace {
+
+// A record that cannot be read on the way (George deleted, his son's family still naming him)
+// ends the print after the record store's report, with nothing printed.
+TEST_F(PedigreeChartTest, AnUnreadableAncestorEndsThePrint) {
+  ASSERT_TRUE(indiv_delete(family_.george));
+  data_close_all();
+  print_to_disk("chart.prn");
+  g_number1 = family_.henry;
+  ASSERT_TRUE(chart_print_start(4, 4));
+  EXPECT_FALSE(chart_print_sequence(&pick_number1, 2));
+  pr_close_file();
+  ASSERT_FALSE(store_messages().empty());
+  EXPECT_NE(store_messages().back().find("has been deleted"), std::string::npos)
+      << store_messages().back();
+  EXPECT_EQ(read_file(dir_ + "chart.prn"), "");
+}
+
+}  // namespace
+
+namespace {
+
+// Each layout on the printer (its bytes are the golden page's, after the printer's
+// initialisation) and on the screen (the page from its top, a screenful at a time, without
+// the binding margin).
+TEST_F(PedigreeChartTest, EachLayoutOnThePrinterAndTheScreen) {
+  for (const LayoutCheck& l : kLayouts) {
+    SCOPED_TRACE(l.golden);
+    config().set_byte(cfg::kLetterPedigreeGenerations, static_cast<std::uint8_t>(l.generations));
+    const std::string golden = read_file(test_source_dir() + "/" + l.golden);
+    ASSERT_FALSE(golden.empty());
+
+    pr_close_file();  // the printer
+    std::ofstream(printer_, std::ios::trunc).flush();
+    user_->answer({"\"C\"", "ENTER"});  // continuous forms; the paper is adjusted
+    g_number1 = family_.henry;
+    const int generations = chart_generations(l.type);
+    ASSERT_TRUE(chart_print_start(generations, generations));
+    EXPECT_TRUE(chart_print_sequence(&pick_number1, l.type));
+    pr_end_job();
+    const std::string printed = read_file(printer_);
+    ASSERT_GE(printed.size(), golden.size());
+    EXPECT_TRUE(printed.compare(printed.size() - golden.size(), golden.size(), golden) == 0);
+
+    user_->answer({"\"3\""});
+    set_print_destination();
+    ASSERT_EQ(pr_destination(), PrintDestinationKind::kScreen);
+    std::vector<std::string> shown;
+    user_->on_answer = [&](std::size_t) {
+      if (shown.empty()) {
+        for (int r = 0; r < 22; ++r) shown.push_back(console_->row(r));
+      }
+    };
+    user_->answer({"ESC"});
+    ASSERT_TRUE(chart_print_start(generations, generations));
+    (void)chart_print_sequence(&pick_number1, l.type);
+    pr_end_job();
+    user_->on_answer = nullptr;
+    const std::vector<std::string> rows = page_rows(golden, l.margin);
+    ASSERT_EQ(shown.size(), 22u);
+    for (int r = 1; r < 22; ++r) {
+      std::string want = rows[static_cast<std::size_t>(r)].substr(0, 80);
+      while (!want.empty() && want.back() == ' ') want.pop_back();
+      EXPECT_EQ(shown[static_cast<std::size_t>(r)], want) << "screen row " << r;
+    }
+  }
+}
+
 }  // namespace

@@ -354,6 +354,10 @@ bool chart_gather_single(RecordNumber person, RecordNumber marriage) {
   g.state = ChartState{.generations = kChartMaxGenerations,
                        .generation_limit = kChartMaxGenerations,
                        .single_chart = true};
+  if (person == kNoRecord) {
+    g.chart = PedigreeChart{};
+    return true;
+  }
   return gather_for(person, marriage);
 }
 

@@ -134,9 +134,9 @@ void chart_print_end();
 [[nodiscard]] bool chart_gather_next();
 // True when no continuation waits for its chart.
 [[nodiscard]] bool chart_queue_empty();
-// Gathers a five-generation chart for the person and marriage (0: the person's first one)
-// without cross-references or continuations (the large pedigree display). False when a record
-// could not be read.
+// Gathers a five-generation chart for the person shown with the marriage (kNoRecord: none)
+// without cross-references or continuations (the large pedigree display); person kNoRecord
+// gives an empty chart. False when a record could not be read.
 [[nodiscard]] bool chart_gather_single(RecordNumber person, RecordNumber marriage);
 
 // Where a person was first placed in this print: true with the chart and position, false when

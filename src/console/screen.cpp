@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "base/config_block.h"
 #include "console/mouse.h"
@@ -84,6 +85,72 @@ void page_store(std::uint8_t ch) {
                    static_cast<std::size_t>(g.col);
   g.page.cells[at] = ch;
   if (g.page.bold_plane != nullptr) g.page.bold_plane[at] = g.page_bold ? 1 : 0;
+}
+
+bool page_moves(char c) { return c == 8 || c == 10 || c == 13; }
+
+// Characters into the page from the position on, as scr_putc stores them one by one, in one
+// copy per run of characters that do not move the position otherwise. The position stays on
+// the page: characters past its last column all land in that column, the last one staying.
+void page_store_run(std::string_view s) {
+  // Most runs hold no character that moves: one pass (which the compiler can widen) finds out.
+  bool moves = false;
+  for (char c : s) moves |= page_moves(c);
+  if (!moves) {
+    const std::size_t row_at =
+        static_cast<std::size_t>(g.row) * static_cast<std::size_t>(g.page.cols);
+    const std::size_t col = static_cast<std::size_t>(g.col);
+    const std::size_t last = static_cast<std::size_t>(g.page.cols) - 1;
+    const std::size_t fit = std::min(s.size(), last + 1 - col);
+    std::memcpy(g.page.cells + row_at + col, s.data(), fit);
+    if (s.size() > fit) g.page.cells[row_at + last] = static_cast<std::uint8_t>(s.back());
+    if (g.page.bold_plane != nullptr) {
+      std::memset(g.page.bold_plane + row_at + col, g.page_bold ? 1 : 0, fit);
+    }
+    g.col = static_cast<int>(std::min(col + s.size(), last));
+    return;
+  }
+  std::size_t i = 0;
+  while (i < s.size()) {
+    if (page_moves(s[i])) {
+      scr_putc(static_cast<unsigned char>(s[i++]));
+      continue;
+    }
+    std::size_t j = i;
+    while (j < s.size() && !page_moves(s[j])) ++j;
+    const std::size_t count = j - i;
+    const std::size_t row_at =
+        static_cast<std::size_t>(g.row) * static_cast<std::size_t>(g.page.cols);
+    const std::size_t col = static_cast<std::size_t>(g.col);
+    const std::size_t last = static_cast<std::size_t>(g.page.cols) - 1;
+    const std::size_t fit = std::min(count, last + 1 - col);
+    std::memcpy(g.page.cells + row_at + col, s.data() + i, fit);
+    if (count > fit) g.page.cells[row_at + last] = static_cast<std::uint8_t>(s[j - 1]);
+    if (g.page.bold_plane != nullptr) {
+      std::memset(g.page.bold_plane + row_at + col, g.page_bold ? 1 : 0, fit);
+    }
+    g.col = static_cast<int>(std::min(col + count, last));
+    i = j;
+  }
+}
+
+// `count` copies of a character into the page, as scr_putc stores them one by one.
+void page_store_repeat(std::uint8_t ch, int count) {
+  if (page_moves(static_cast<char>(ch))) {
+    for (int i = 0; i < count; ++i) scr_putc(ch);
+    return;
+  }
+  const std::size_t row_at =
+      static_cast<std::size_t>(g.row) * static_cast<std::size_t>(g.page.cols);
+  const std::size_t col = static_cast<std::size_t>(g.col);
+  const std::size_t last = static_cast<std::size_t>(g.page.cols) - 1;
+  const std::size_t n = static_cast<std::size_t>(count);
+  const std::size_t fit = std::min(n, last + 1 - col);
+  std::memset(g.page.cells + row_at + col, ch, fit);
+  if (g.page.bold_plane != nullptr) {
+    std::memset(g.page.bold_plane + row_at + col, g.page_bold ? 1 : 0, fit);
+  }
+  g.col = static_cast<int>(std::min(col + n, last));
 }
 
 // Video memory offset of the tracked cursor, in cells.
@@ -348,7 +415,15 @@ void scr_putn(std::string_view s, int width) {
   if (nul != std::string_view::npos) s = s.substr(0, nul);
   if (scr_skip_empty && s.empty()) return;
   if (width < 0) width = 0;
-  if (g.mode == kModeDirect && !redirected()) {
+  if (redirected()) {
+    const std::size_t shown =
+        width != 0 ? std::min(s.size(), static_cast<std::size_t>(width)) : s.size();
+    page_store_run(s.substr(0, shown));
+    const int rest = width - static_cast<int>(shown);
+    if (width != 0 && rest > 0) page_store_repeat(g.fill, rest);
+    return;
+  }
+  if (g.mode == kModeDirect) {
     if (!s.empty() && s[0] == '\a') {
       scr_beep();
       s.remove_prefix(1);
@@ -393,7 +468,11 @@ void scr_putn(std::string_view s, int width) {
 
 void scr_repeat(int ch, int count) {
   if (count <= 0) return;
-  if (redirected() || g.mode == kModeAnsi) {
+  if (redirected()) {
+    page_store_repeat(static_cast<std::uint8_t>(ch), count);
+    return;
+  }
+  if (g.mode == kModeAnsi) {
     for (int i = 0; i < count; ++i) scr_putc(ch);
     return;
   }

@@ -3,13 +3,19 @@
 #include <vector>
 
 #include "base/config_block.h"
+#include "charts/ahnentafel_chart.h"
+#include "charts/ancestry_chart.h"
 #include "charts/descendancy_chart.h"
+#include "charts/entry_forms.h"
 #include "charts/family_group_record.h"
 #include "charts/pedigree_chart.h"
 #include "console/menu.h"
 #include "exchange/tavrin_listing.h"
+#include "focus/focus_screen.h"
 #include "frame/music_player.h"
 #include "frame/statistics.h"
+#include "frame/temporary_config.h"
+#include "fun/ahnentafel_ids.h"
 #include "fun/birth_date_graph.h"
 #include "fun/count_descendants.h"
 #include "fun/date_calculator.h"
@@ -80,10 +86,10 @@ constexpr MenuEntry kChartsMenu[] = {
     {.title = "Pedigree Chart", .handler = &pedigree_chart_menu},
     {.title = "Family Group Record", .handler = &family_group_record},
     {.title = "Cascading Pedigree/FGR", .handler = &feature_not_available},
-    {.title = "Ancestry Chart", .handler = &feature_not_available},
-    {.title = "Ancestry Wall Chart", .handler = &feature_not_available},
+    {.title = "Ancestry Chart", .handler = &ancestry_chart},
+    {.title = "Ancestry Wall Chart", .handler = &ancestry_wall_chart},
     {.title = "Descendancy Chart", .handler = &descendancy_chart},
-    {.title = "Ahnentafel Chart", .handler = &feature_not_available},
+    {.title = "Ahnentafel Chart", .handler = &ahnentafel_chart},
     {.title = "Return to Previous Menu"},
     {.title = nullptr},
 };
@@ -119,7 +125,7 @@ constexpr MenuEntry kSummariesMenu[] = {
 
 constexpr MenuEntry kUserDefinedMenu[] = {
     {.title = "Forms", .handler = &feature_not_available},
-    {.title = "Reports", .handler = &feature_not_available},
+    {.title = "Reports", .handler = &focus_menu},
     {.title = "Return to Previous Menu"},
     {.title = nullptr},
 };
@@ -133,8 +139,8 @@ constexpr MenuEntry kRangePrintMenu[] = {
 };
 
 constexpr MenuEntry kOrdinanceReportsMenu[] = {
-    {.title = "Individual Entry Form", .handler = &feature_not_available},
-    {.title = "Marriage Entry Form", .handler = &feature_not_available},
+    {.title = "Individual Entry Form", .handler = &individual_entry_form},
+    {.title = "Marriage Entry Form", .handler = &marriage_entry_form},
     {.title = "Incomplete Individual Ordinances", .handler = &incomplete_individual_ordinances},
     {.title = "Incomplete Marriage Sealings", .handler = &incomplete_marriage_sealings},
     {.title = "List of Individual Entry Forms", .handler = &feature_not_available},
@@ -180,11 +186,11 @@ constexpr MenuEntry kFactsFunMenu[] = {
     {.title = "Find Relationship", .handler = &find_relationship},
     {.title = "SOUNDEX", .handler = &soundex_screen},
     {.title = "Count Descendants", .handler = &count_descendants},
-    {.title = "Focus", .handler = &feature_not_available},
+    {.title = "Focus", .handler = &focus_menu},
     {.title = "Name Frequency", .handler = &name_frequency},
     {.title = "Birth Date Graph", .handler = &birth_date_graph},
     {.title = "Date Calculator", .handler = &date_calculator},
-    {.title = "Ahnentafel ID Numbers", .handler = &feature_not_available},
+    {.title = "Ahnentafel ID Numbers", .handler = &ahnentafel_ids},
     {.title = "Genealogy Songs", .handler = &songs_menu},
     {.title = "Return to Main Menu"},
     {.title = nullptr},
@@ -194,7 +200,7 @@ constexpr MenuEntry kSystemUtilitiesMenu[] = {
     {.title = "Create Kinvault Data Files", .handler = &create_data_set},
     {.title = "Add/Change Patron Name and Address", .handler = &edit_patron},
     {.title = "Add/Change Printed Reports Title", .handler = &edit_start_numbers},
-    {.title = "Temporarily Change Configuration", .handler = &feature_not_available},
+    {.title = "Temporarily Change Configuration", .handler = &config_change},
     {.title = "Statistics", .handler = &statistics},
     {.title = "Return to Main Menu"},
     {.title = nullptr},

@@ -114,10 +114,15 @@ TEST_F(SummariesTest, IndividualSummaryPageShapes) {
   EXPECT_EQ(print_mask, 255);
 }
 
-TEST_F(SummariesTest, DeletedIndividualPrintsNothing) {
+TEST_F(SummariesTest, DeletedRecordsPrintNothingMore) {
   ASSERT_TRUE(indiv_delete(kHenry));
+  ASSERT_TRUE(marr_delete(families_.brook));
   data_close_all();
   EXPECT_EQ(print([] { return print_individual_summary(kHenry); }), "");
+  // A family summary starts with its page of three empty lines; a deleted family ends there.
+  const RecordNumber brook = families_.brook;
+  EXPECT_EQ(test_printed_rows(print([&] { return print_family_summary(brook); }), 0).size(), 3u);
+  EXPECT_TRUE(store_messages().empty());
 }
 
 TEST_F(SummariesTest, FamilySummaryMatchesGoldenAndDataFiles) {

@@ -283,22 +283,32 @@ RecordNumber identify_choice(const char* title, const char* subtitle, int topic,
   }
 }
 
+bool edit_criteria_form(IndividualRecord& criteria, bool sex_editable,
+                        const CriteriaFormText& text) {
+  CriteriaForm form;
+  set_corner_title(text.corner);
+  individual_sex_editable(sex_editable);
+  attr_normal();
+  scr_clear();
+  std::uint8_t* record = criteria.bytes().data();
+  form_draw(0, 0, individual_screen_form(), record);
+  fkey_line(23, text.save_label, text.quit_label);
+  msg_show(text.message);
+  help_topic = text.topic;
+  return form_edit(0, 0, individual_screen_form(), nullptr, record) == KEY_SAVE;
+}
+
 RecordNumber search_individual(char preset_sex, std::string_view corner) {
   current_rin = kNoRecord;
   IndividualBuffer criteria;
-  {
-    CriteriaForm form;
-    set_corner_title("(Search)");
-    if (preset_sex != 0) criteria.record.set_sex(preset_sex);
-    individual_sex_editable(preset_sex == 0);
-    attr_normal();
-    scr_clear();
-    std::uint8_t* record = criteria.record.bytes().data();
-    form_draw(0, 0, individual_screen_form(), record);
-    fkey_line(23, "BEGIN SEARCH", "QUIT WITHOUT SEARCHING");
-    msg_show("Please input fields you wish to search on.");
-    help_topic = 49;
-    if (form_edit(0, 0, individual_screen_form(), nullptr, record) != KEY_SAVE) return kNoRecord;
+  if (preset_sex != 0) criteria.record.set_sex(preset_sex);
+  if (!edit_criteria_form(criteria.record, preset_sex == 0,
+                          {.corner = "(Search)",
+                           .save_label = "BEGIN SEARCH",
+                           .quit_label = "QUIT WITHOUT SEARCHING",
+                           .message = "Please input fields you wish to search on.",
+                           .topic = 49})) {
+    return kNoRecord;
   }
   if (!indiv_open(false)) return kNoRecord;
 

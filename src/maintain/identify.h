@@ -72,6 +72,21 @@ inline constexpr const char* kFatherLabel = "Father name:";
 [[nodiscard]] bool match_individual(const IndividualRecord& record,
                                     const IndividualRecord& criteria);
 
+// The texts of a criteria form: the corner title, the key line, the message and the help topic.
+struct CriteriaFormText {
+  std::string_view corner;
+  std::string_view save_label;
+  std::string_view quit_label;
+  std::string_view message;
+  int topic = 0;
+};
+// Lets the user fill in the individual screen over `criteria` (the layout in force, the sex field
+// editable or shown only), with the name and date text memories cleared and names looked up in
+// the dictionary, never added ("Could not find the name: %s"). True when the user saved (F1);
+// any other end leaves `criteria` as the user left it and gives false.
+[[nodiscard]] bool edit_criteria_form(IndividualRecord& criteria, bool sex_editable,
+                                      const CriteriaFormText& text);
+
 // The scan of the search: the first record number from `from` on (up to the last record of the
 // open indiv2.dat) whose live record matches the criteria and, when preset_sex is given, has that
 // sex; 0 when there is none. Deleted records are passed over without a report. The break key is

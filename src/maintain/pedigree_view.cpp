@@ -96,7 +96,9 @@ bool pedigree_gather(PedigreeView& view, const GatherOptions& options) {
   const MarriageChoice choice = marriage_choice;
   marriage_choice = MarriageChoice::kFirst;
   if (browser_person == kNoRecord || !indiv_read(view.person, browser_person)) {
+    // Nothing of the person shows, the marriage of the one before included.
     view = PedigreeView{};
+    browser_marriage = kNoRecord;
     return false;
   }
   const IndividualBuffer& person = view.person;

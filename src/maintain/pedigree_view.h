@@ -75,8 +75,8 @@ struct GatherOptions {
 // Clears the view and gathers it around browser_person. The marriage shown is picked by
 // marriage_choice (kAsk lists the person's marriages on the screen and lets the user choose one;
 // nothing chosen takes the first) and becomes browser_marriage (kNoRecord for a person without
-// marriages); marriage_choice returns to kFirst. False, with the view empty, when the person
-// cannot be read (the record store has said why).
+// marriages); marriage_choice returns to kFirst. False, with the view empty and browser_marriage
+// kNoRecord, when the person cannot be read (the record store has said why).
 bool pedigree_gather(PedigreeView& view, const GatherOptions& options = {});
 
 // Clears the view and gathers the family browser_marriage: the husband into `person`, the wife

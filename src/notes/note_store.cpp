@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "base/bytes.h"
 #include "base/config_block.h"
 #include "platform/file.h"
+#include "store/data_set.h"
 #include "store/journal.h"
 #include "store/record_file.h"
 
@@ -96,11 +98,10 @@ struct ReadState {
   NoteRecordBytes record{};
   RecordSet seen;
 };
-ReadState* g_read = nullptr;
+std::unique_ptr<ReadState> g_read;  // the chain being read, if any
 
 void read_end() {
-  delete g_read;
-  g_read = nullptr;
+  g_read.reset();
   notes_close();
 }
 
@@ -339,7 +340,7 @@ void notes_close() {
 bool notes_read_begin(RecordNumber first) {
   if (g_read != nullptr) read_end();
   if (first == kNoRecord || !notes_open()) return false;
-  g_read = new ReadState;
+  g_read = std::make_unique<ReadState>();
   g_read->next = first;
   return true;
 }
@@ -379,19 +380,6 @@ RecordNumber notes_delete(RecordNumber first) {
     change.cover(g_slot, chain.records.back());
     ok = free_chain(chain, head) && change.commit();
   }
-  notes_close();
-  return ok ? first : kNoRecord;
-}
-
-RecordNumber notes_write_chain(std::span<const NoteLine> lines, RecordNumber keep) {
-  if (g_read != nullptr) read_end();
-  if (!open_or_create()) return kNoRecord;
-  DataChange change;
-  OldChain old;
-  RecordNumber first = kNoRecord;
-  RecordNumber head = kNoRecord;
-  const bool ok =
-      read_old_chain(keep, &old) && write_new_chain(lines, old, &first, &head) && change.commit();
   notes_close();
   return ok ? first : kNoRecord;
 }
@@ -448,6 +436,10 @@ bool note_file_read(std::string_view name, std::vector<NoteLine>* lines) {
 }
 
 bool note_file_write(std::string_view name, std::span<const NoteLine> lines) {
+  if (data_set_read_only()) {
+    data_set_refuse_change();
+    return false;
+  }
   std::string text;
   for (const NoteLine& line : lines) {
     if (line.text.empty()) break;

@@ -23,8 +23,9 @@
 //
 // Saving is copy-on-write: the new chain is written into records taken from the free chain or
 // appended, while the old chain stays untouched; only when the new chain is whole and the
-// individual's notes_record names it is the old chain freed. A save that fails gives the records
-// it took back to the free chain and leaves the old note as it was.
+// individual's notes_record names it is the old chain freed. The whole save is one change under
+// the rollback journal (store/journal.h): a failed write, an Abort or a killed process leaves
+// the old note and the free chain as they were.
 //
 // Separate note files: the text file named by the ID number (trailing blanks removed) in the
 // data directory. Lines end with CR LF; a flagged line other than the first is preceded by one
@@ -90,13 +91,6 @@ void notes_close();
 // chain is then left as it was). The file is closed afterwards.
 [[nodiscard]] RecordNumber notes_delete(RecordNumber first);
 
-// Writes `lines` (the end marker is added) as a new chain, leaving the chain `keep` (the note
-// being replaced, 0 for none) untouched. Returns the new chain's first record, or 0 after the
-// failure has been shown ("\aAll note records are in use." when notes2.dat would pass 65535
-// records); nothing is taken then. notes2.dat is created when missing. The file is closed
-// afterwards.
-[[nodiscard]] RecordNumber notes_write_chain(std::span<const NoteLine> lines, RecordNumber keep);
-
 // ---- Separate note files ----
 
 // The file name an ID number gives (trailing blanks removed), or "" after the refusal has been
@@ -110,7 +104,7 @@ void notes_close();
 // with no lines. False after a failure has been shown.
 [[nodiscard]] bool note_file_read(std::string_view name, std::vector<NoteLine>* lines);
 // Replaces the file with `lines`; false after the failure has been shown (the old file is then
-// as it was).
+// as it was), also when the data set is read-only.
 [[nodiscard]] bool note_file_write(std::string_view name, std::span<const NoteLine> lines);
 
 // ---- One individual's notes ----
@@ -128,8 +122,11 @@ void notes_close();
 [[nodiscard]] bool notes_read_lines(const IndividualBuffer& person, int max_lines,
                                     std::vector<NoteLine>* lines);
 
-// Saves `lines` as the note of person buffer `person` in notes2.dat: the new chain, then the
-// pointer (notes_record in the buffer and on disk), then the old chain is freed. With
+// Saves `lines` (the end marker is added unless the last line is one) as the note of person
+// buffer `person` in notes2.dat, as one change: the new chain (records from the free chain or
+// appended, never the old chain's), then the pointer (notes_record in the buffer and on disk),
+// then the old chain goes on the free chain. "\aAll note records are in use." when notes2.dat
+// would pass 65535 records. notes2.dat is created when missing. With
 // write_back the whole buffer is written as the record; without, only the notes_record of the
 // record on disk changes (the caller writes the rest), and a record still reserved for a new
 // individual is not written at all. False after a failure has been shown: the buffer, the

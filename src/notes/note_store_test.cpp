@@ -13,8 +13,12 @@
 #include "maintain/delete_records.h"
 #include "maintain/record_screens.h"
 #include "notes/notes_check.h"
+#include "notes/notes_editor.h"
 #include "platform/file.h"
+#include "store/data_check.h"
+#include "store/data_set.h"
 #include "store/journal.h"
+#include "testing/scripted_console.h"
 #include "testing/store_dir.h"
 
 namespace {
@@ -75,6 +79,14 @@ class NoteStoreTest : public StoreDirTest {
   }
 
   NotesCheckReport check() { return notes_check(dir_.substr(0, dir_.size() - 1)); }
+
+  // The whole checker, as qln-check runs it, with its notes part.
+  static void expect_qln_check_sound(const std::string& dir) {
+    data_check_add_part(&notes_check_part);
+    const DataCheckReport report = data_check(dir);
+    EXPECT_TRUE(report.sound());
+    for (const std::string& p : report.problems) ADD_FAILURE() << p;
+  }
 
   std::string record_bytes(RecordNumber n) {
     return contents("notes2.dat").substr(kNoteRecordSize * n, kNoteRecordSize);
@@ -151,7 +163,7 @@ TEST_F(NoteStoreTest, DeleteAllFreesTheChainAfterTheRecordNamesNone) {
 }
 
 // Every write of a save failing in turn, with a full disk and with a write fault: the old note
-// stays readable, the record still names it, and the notes file stays sound with no record
+// stays readable, the record still names it, and the data set stays sound with no note record
 // lost.
 TEST_F(NoteStoreTest, FailureAtEveryWriteOfASaveKeepsTheOldNote) {
   const std::vector<NoteLine> old_note = long_note(7, 70);
@@ -161,19 +173,22 @@ TEST_F(NoteStoreTest, FailureAtEveryWriteOfASaveKeepsTheOldNote) {
   ASSERT_TRUE(notes_delete_all(&p));  // some records on the free chain
   data_close_all();
   for (int err : {ENOSPC, EIO}) {
+    // Each file until a save meets no fault there.
     for (const char* file : {"notes2.dat", "indiv2.dat"}) {
-      for (int nth = 1; nth <= 12; ++nth) {
+      bool saved = false;
+      for (int nth = 1; !saved; ++nth) {
+        ASSERT_LT(nth, 60);
         SCOPED_TRACE(std::string(file) + " write " + std::to_string(nth) + " errno " +
                      std::to_string(err));
         file_faults_clear();
         file_fault_inject(file, FileOp::kWrite, nth, err);
         IndividualBuffer q = person(1);
         const RecordNumber before = q.record.notes_record();
-        const bool saved = notes_save(&q, long_note(12, 75), true);
+        saved = notes_save(&q, long_note(12, 75), true);
         data_close_all();
         file_faults_clear();
         NotesCheckReport r = check();
-        EXPECT_TRUE(r.sound()) << r.problems.front();
+        expect_qln_check_sound(dir_);
         EXPECT_EQ(r.unused_records, 0);
         if (!saved) {
           EXPECT_EQ(q.record.notes_record(), before);
@@ -246,7 +261,7 @@ TEST_F(NoteStoreTest, KillAtEveryWriteOfASaveLeavesTheOldNoteOrTheNew) {
       usetdir(run);
       ASSERT_TRUE(journal_recover(run));
       NotesCheckReport r = notes_check(run.substr(0, run.size() - 1));
-      EXPECT_TRUE(r.sound()) << r.problems.front();
+      expect_qln_check_sound(run);
       EXPECT_EQ(r.unused_records, 0);
       std::vector<NoteLine> lines = load(1);
       EXPECT_TRUE(lines == old_note || lines == new_note);
@@ -255,6 +270,25 @@ TEST_F(NoteStoreTest, KillAtEveryWriteOfASaveLeavesTheOldNoteOrTheNew) {
       std::filesystem::remove_all(run);
     }
   }
+}
+
+// A 2,000-line note is stored, loaded into the editor, edited there and stored again whole.
+TEST_F(NoteStoreTest, TwoThousandLineNoteLoadsEditsAndSavesWhole) {
+  const std::vector<NoteLine> note = long_note(2000, 70);
+  save(1, note);
+  ASSERT_EQ(load(1), note);
+  ScriptedConsole con;
+  NotesEditor editor;
+  editor.load(load(1));
+  con.keys("CTRL-END END \" the end\" F1");
+  ASSERT_TRUE(editor.notes_edit_loop());
+  std::vector<NoteLine> edited = editor.store();
+  save(1, edited);
+  const std::vector<NoteLine> back = load(1);
+  ASSERT_EQ(back.size(), 2000u);
+  EXPECT_EQ(back.back().text, note.back().text + " the end");
+  EXPECT_TRUE(std::equal(note.begin(), note.end() - 1, back.begin()));
+  EXPECT_TRUE(check().sound());
 }
 
 TEST_F(NoteStoreTest, FileOfAllRecordsRefusesANewChainAndKeepsTheOld) {
@@ -375,6 +409,24 @@ TEST_F(NoteStoreTest, NoteFileIsReplacedWholeOrNotAtAll) {
     EXPECT_EQ(contents("b7"), "New\r\n");
     EXPECT_FALSE(std::filesystem::exists(dir_ + ".qln-note.tmp"));
   }
+}
+
+TEST_F(NoteStoreTest, ReadOnlyDataSetTakesNoNoteChanges) {
+  save(1, lines_of({{true, "Kept."}}));
+  ASSERT_TRUE(note_file_write("A1", lines_of({{true, "Kept too."}})));
+  const std::string notes = contents("notes2.dat");
+  data_set_set_read_only(true);
+  g_messages.clear();
+  IndividualBuffer p = person(1);
+  EXPECT_FALSE(notes_save(&p, lines_of({{true, "Changed."}}), true));
+  EXPECT_FALSE(note_file_write("A1", lines_of({{true, "Changed."}})));
+  data_set_set_read_only(false);
+  data_close_all();
+  EXPECT_EQ(contents("notes2.dat"), notes);
+  EXPECT_EQ(contents("A1"), "Kept too.\r\n");
+  EXPECT_EQ(person(1).record.notes_record(), p.record.notes_record());
+  ASSERT_FALSE(g_messages.empty());
+  EXPECT_EQ(g_messages.back(), kReadOnlyText);
 }
 
 TEST_F(NoteStoreTest, SeparateFilesModeLoadsByIdNumber) {

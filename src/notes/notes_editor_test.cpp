@@ -195,6 +195,24 @@ TEST(NotesEditorTest, ScreenShowsTheWindowModeAndScrolls) {
   EXPECT_EQ(up.con.row(0), "L1");
 }
 
+// Outside direct video a line is drawn as the part between its first and last non-blank
+// character on a cleared row.
+TEST(NotesEditorTest, OtherScreenMethodsDrawTheSameText) {
+  for (int method : {1, 2}) {
+    SCOPED_TRACE(method);
+    ScriptedConsole con(method);
+    NotesEditor e;
+    e.load(note({{true, "   indented text"}, {false, "second"}}));
+    con.keys("DOWN END \" line\" ALT-L F1");
+    ASSERT_TRUE(e.notes_edit_loop());
+    EXPECT_EQ(con.row(0), "   indented text");
+    EXPECT_EQ(con.row(1), "second line");
+    if (method == 1) {
+      EXPECT_EQ(con.attrs().substr(81, 11), std::string(11, 'r'));
+    }
+  }
+}
+
 TEST(NotesEditorTest, QuitReturnsFalseAndTheTextIsNotStored) {
   ScriptedConsole con;
   NotesEditor e;

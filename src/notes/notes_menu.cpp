@@ -18,7 +18,9 @@
 #include "print/page_control.h"
 #include "print/page_image.h"
 #include "print/print_destination.h"
+#include "store/data_set.h"
 #include "store/name_dictionary.h"
+#include "store/record_file.h"
 #include "values/date.h"
 
 namespace {
@@ -52,6 +54,11 @@ std::array<std::uint8_t, 4> event_date_bytes(const EventData& event) {
 void run_external_editor(const IndividualBuffer& person, std::string_view editor) {
   const std::string name = note_file_name(person.record.id_number());
   if (name.empty()) return;
+  // The editor would change the note file of a data set that takes no changes.
+  if (data_set_read_only()) {
+    data_set_refuse_change();
+    return;
+  }
   const std::vector<std::string> argv = notes_editor_argv(editor, name);
   cursor_shape(true);
   scr_flush();
@@ -69,7 +76,28 @@ IndividualBuffer g_person;  // the individual the notes menu works on
 
 void edit_notes_entry() { notes_for_individual(&g_person, true); }
 
+// With separate note files the person's notes are the file named by the ID number.
+void delete_note_file() {
+  const std::string name = note_file_name(g_person.record.id_number());
+  std::vector<NoteLine> lines;
+  if (name.empty() || !note_file_read(name, &lines)) return;
+  if (lines.empty()) {
+    msg_wait("There are no notes to delete.");
+    return;
+  }
+  if (!are_you_sure()) return;
+  if (data_set_read_only()) {
+    data_set_refuse_change();
+    return;
+  }
+  (void)uunlink(name);
+}
+
 void delete_notes_entry() {
+  if (separate_files()) {
+    delete_note_file();
+    return;
+  }
   if (g_person.record.notes_record() == kNoRecord) {
     msg_wait("There are no notes to delete.");
     return;

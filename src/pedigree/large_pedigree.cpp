@@ -142,7 +142,7 @@ void LargePedigree::rebuild() {
   scr_clear();
   draw_frame_lines();
   draw_generations(generation_);
-  if (person_ != kNoRecord) gather();
+  gather();
   selected_ = 1;
 }
 
@@ -246,18 +246,31 @@ bool LargePedigree::act(KeyCode key) {
   return true;
 }
 
+// The help topic and the mouse are the caller's again however the display ends (an Abort
+// unwinds through it).
+class DisplayScope {
+ public:
+  DisplayScope() : saved_topic_(help_topic) { help_topic = kTopic; }
+  ~DisplayScope() {
+    mouse_off();
+    help_topic = saved_topic_;
+  }
+  DisplayScope(const DisplayScope&) = delete;
+  DisplayScope& operator=(const DisplayScope&) = delete;
+
+ private:
+  int saved_topic_;
+};
+
 void large_pedigree(RecordNumber* person, RecordNumber* marriage) {
-  const int saved_topic = help_topic;
-  help_topic = kTopic;
-  LargePedigree* view = nullptr;
+  DisplayScope scope;
+  std::unique_ptr<LargePedigree> view;
   try {
-    view = new LargePedigree(*person, *marriage);
+    view = std::make_unique<LargePedigree>(*person, *marriage);
   } catch (const std::bad_alloc&) {
     msg_wait("Not enough memory for large pedigree display.");
-    help_topic = saved_topic;
     return;
   }
-  std::unique_ptr<LargePedigree> owner(view);
   HotSpotList clicks;
   clicks.add(22, 69, 22, 76, kExitKey);
   clicks.add(22, 57, 22, 63, kChildKey);
@@ -284,8 +297,6 @@ void large_pedigree(RecordNumber* person, RecordNumber* marriage) {
     if (kbd_from_mouse() && key != KEY_POINTER) (void)view->act(KEY_POINTER);
     if (!view->act(key)) break;
   }
-  mouse_off();
-  help_topic = saved_topic;
   *person = view->person();
   *marriage = view->marriage();
 }

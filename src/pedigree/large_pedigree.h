@@ -36,7 +36,7 @@ class LargePedigree {
   LargePedigree(RecordNumber person, RecordNumber marriage);
 
   // Clears the screen and draws the tree frame and the generation numbers; gathers the root's
-  // chart (unless there is no root) and selects position 1.
+  // chart (an empty one without a root) and selects position 1.
   void rebuild();
   // Draws the markers (the selected one bold) and the details of the selected position.
   void draw() const;

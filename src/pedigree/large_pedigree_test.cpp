@@ -227,3 +227,24 @@ TEST(LargePedigreePosition, UnderThePointer) {
 }
 
 }  // namespace
+
+namespace {
+
+// A deleted father still named by his son's family: the record store says so, and the display
+// shows the rest of what it gathered.
+TEST_F(LargePedigreeTest, AnUnreadableAncestor) {
+  ASSERT_TRUE(indiv_delete(family_.george));
+  data_close_all();
+  EXPECT_FALSE(run(""));
+  EXPECT_NE(row(22).find("has been deleted"), std::string::npos) << row(22);
+  EXPECT_TRUE(run("ENTER \"X\""));
+  EXPECT_EQ(person_, family_.henry);
+  LargePedigree view(family_.henry, family_.marriage);
+  con_.keys("ENTER");
+  ASSERT_TRUE(runs([&] { view.rebuild(); }));
+  view.draw();
+  EXPECT_EQ(details(2), "Henry Adams");
+  EXPECT_EQ(pedigree_chart().boxes[2].person.number, kNoRecord);
+}
+
+}  // namespace

@@ -85,8 +85,9 @@ void key_message(const char* text, std::string_view first, std::string_view seco
   browser_menu_lines(first, second);
 }
 
-// The record a move key leads to from `at` among `count` records, or `at` itself for another
-// key. `steps` allows Up and Down (twenty records) as the information menus do.
+// When `key` is a move key, true with the record it leads to from `at` among `count` records
+// in *to (kept within 1 .. count). `steps` allows Up and Down (twenty records) as the
+// information menus do.
 bool move_key(KeyCode key, std::uint32_t at, std::uint32_t count, bool steps, std::uint32_t* to) {
   const std::int64_t n = at;
   std::int64_t target = n;
@@ -573,6 +574,8 @@ void pedigree_browser() {
         break;
       case Mode::kLargePedigree:
         browser_large_pedigree();
+        // The pedigree screen shows the last root with the marriage the display left.
+        marriage_choice = MarriageChoice::kKeep;
         g_mode = Mode::kPedigree;
         break;
       case Mode::kAlphabetic: {

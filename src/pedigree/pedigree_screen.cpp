@@ -43,7 +43,8 @@ void branch(int row, int corner) {
 }
 
 // A character of code page 437 stored as it is, below 32 too (scr_putc takes those as controls).
-void glyph(int ch) { scr_repeat(ch, 1); }
+// Through an ANSI console the escape byte would start a sequence: the left arrow is '<' there.
+void glyph(int ch) { scr_repeat(ch == kArrowLeft && scr_mode() >= 2 ? '<' : ch, 1); }
 
 void field(int row, int col, std::string_view text, int width) {
   scr_goto(row, col);

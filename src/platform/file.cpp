@@ -723,6 +723,8 @@ void file_set_device_writer(FileDeviceWriter writer) { g_device_writer = writer;
 
 void file_discard_read_ahead() { ++g_change_epoch; }
 
+std::uint64_t file_change_stamp(const HostFile& file) { return change_stamp(file); }
+
 std::string file_error_text(int err) {
   const char* desc = ::strerrordesc_np(err);
   std::string text = desc != nullptr ? desc : "Unknown error " + std::to_string(err);

@@ -151,6 +151,11 @@ void file_set_device_writer(FileDeviceWriter writer);
 
 // Discards every block read ahead (a child program may have changed files behind the handles).
 void file_discard_read_ahead();
+// The change stamp of the handle's file: it moves with every write, create or unlink of that
+// path and with file_discard_read_ahead, so whatever was read under one stamp is current while
+// the stamp stays. The blocks a handle keeps are judged by it; a cache of decoded records can be
+// too.
+[[nodiscard]] std::uint64_t file_change_stamp(const HostFile& file);
 
 // Errors
 

@@ -15,6 +15,10 @@ namespace {
 namespace al = alpha_layout;
 
 int g_slot = kNoSlot;
+// On a read-only data set the index lives in memory only, built as a rebuild builds the file;
+// g_in_memory then stands for the open file.
+bool g_in_memory = false;
+std::vector<std::uint8_t> g_memory;
 std::uint32_t g_count = 0;
 std::array<std::uint32_t, kAlphaLetters> g_letters{};
 
@@ -24,21 +28,35 @@ int letter_of(std::uint8_t c) {
   return -1;
 }
 
-// N and the letter table of the open file. A file too short for its letter table, or with a
+// The records of the open index (entries and letter table).
+std::uint32_t record_count() {
+  if (g_in_memory) return static_cast<std::uint32_t>(g_memory.size() / al::kSize);
+  const std::uint32_t end = ubeof(g_slot);
+  return end > 0 ? end - 1 : 0;
+}
+
+bool read_record(AlphaEntry& record, std::uint32_t n) {
+  if (g_in_memory) {
+    if (n < 1 || n > record_count()) return false;
+    std::copy_n(g_memory.begin() + static_cast<std::ptrdiff_t>((n - 1) * al::kSize), al::kSize,
+                record.begin());
+    return true;
+  }
+  return ubread(g_slot, record, static_cast<RecordNumber>(std::min<std::uint32_t>(n, 65535)));
+}
+
+// N and the letter table of the open index. An index too short for its letter table, or with a
 // letter beyond its entries, is taken as empty.
 void load_table() {
   g_count = 0;
   g_letters = {};
-  const std::uint32_t end = ubeof(g_slot);
-  const std::uint32_t records = end > 0 ? end - 1 : 0;
+  const std::uint32_t records = record_count();
   if (records <= static_cast<std::uint32_t>(kAlphaLetters)) return;
   const std::uint32_t n = records - kAlphaLetters;
   std::array<std::uint32_t, kAlphaLetters> letters{};
   AlphaEntry record{};
   for (int k = 0; k < kAlphaLetters; ++k) {
-    if (!ubread(g_slot, record, static_cast<RecordNumber>(n + 1 + static_cast<std::uint32_t>(k)))) {
-      return;
-    }
+    if (!read_record(record, n + 1 + static_cast<std::uint32_t>(k))) return;
     letters[static_cast<std::size_t>(k)] = get_u16le(record, 0);
     if (letters[static_cast<std::size_t>(k)] > n) return;
   }
@@ -93,7 +111,18 @@ void sort_key(const IndividualRecord& r, NameTexts& names, std::uint8_t* dest) {
 // ---- The file ----
 
 bool alpha_open(bool quiet) {
-  if (g_slot != kNoSlot) return true;
+  if (g_slot != kNoSlot || g_in_memory) return true;
+  if (data_set_read_only()) {
+    // Nothing is written to a read-only set: an index there is read, and a missing or damaged
+    // one is built in memory by the next rebuild.
+    g_slot = uopen(kAlphaFileName, UF_READ | UF_HEADER | UF_QUIET, static_cast<int>(al::kSize));
+    if (g_slot == kNoSlot) {
+      g_in_memory = true;
+      g_memory.clear();
+    }
+    load_table();
+    return true;
+  }
   g_slot = uopen(kAlphaFileName, UF_RDWR | UF_HEADER | (quiet ? UF_QUIET : 0),
                  static_cast<int>(al::kSize));
   // The index holds nothing that indiv2.dat and name2.dat do not: a missing or unreadable one is
@@ -106,6 +135,8 @@ bool alpha_open(bool quiet) {
 void alpha_close() {
   if (g_slot != kNoSlot) uclose(g_slot);
   g_slot = kNoSlot;
+  g_in_memory = false;
+  g_memory.clear();
   g_count = 0;
   g_letters = {};
 }
@@ -118,11 +149,18 @@ std::uint32_t alpha_letter(int k) {
 
 bool alpha_read(AlphaEntry& entry, std::uint32_t i) {
   if (!alpha_open(true)) return false;
-  return ubread(g_slot, entry, static_cast<RecordNumber>(std::min<std::uint32_t>(i, 65535)));
+  return read_record(entry, i);
 }
 
 bool alpha_write(const AlphaEntry& entry, std::uint32_t i) {
   if (!alpha_open(true)) return false;
+  if (g_in_memory) {
+    if (i < 1 || i > record_count() + 1) return false;
+    if (i == record_count() + 1) g_memory.resize(g_memory.size() + al::kSize);
+    std::copy(entry.begin(), entry.end(),
+              g_memory.begin() + static_cast<std::ptrdiff_t>((i - 1) * al::kSize));
+    return true;
+  }
   return ubwrite(g_slot, entry, static_cast<RecordNumber>(std::min<std::uint32_t>(i, 65535)));
 }
 
@@ -141,7 +179,7 @@ bool alpha_needs_rebuild(bool when_older) {
   // A data set that cannot be written uses its index as it is.
   if (data_set_read_only()) return false;
   if (g_count == 0) return true;
-  if (!when_older) return false;
+  if (!when_older || g_in_memory) return false;
   const RecordFile* alpha = ufile_slot(g_slot);
   const RecordFile* indiv = ufile_slot(data_files.indiv);
   std::int64_t alpha_ns = 0;
@@ -156,8 +194,11 @@ bool alpha_needs_rebuild(bool when_older) {
 bool alpha_rebuild(std::string_view scratch_dir, bool quiet) {
   ScopedDeletedCheckOff unchecked;
   alpha_close();
-  (void)uunlink(kAlphaFileName);
-  if (!make_empty()) return false;
+  const bool in_memory = data_set_read_only();
+  if (!in_memory) {
+    (void)uunlink(kAlphaFileName);
+    if (!make_empty()) return false;
+  }
   const std::uint32_t end = ubeof(data_files.indiv);
   const std::uint32_t people = end > 0 ? end - 1 : 0;
 
@@ -207,7 +248,10 @@ bool alpha_rebuild(std::string_view scratch_dir, bool quiet) {
     put_u16le(letter, 0, static_cast<std::uint16_t>(first));
     image.insert(image.end(), letter.begin(), letter.end());
   }
-  if (!ubwrite_many(g_slot, image, 1)) {
+  if (in_memory) {
+    g_in_memory = true;
+    g_memory = std::move(image);
+  } else if (!ubwrite_many(g_slot, image, 1)) {
     (void)make_empty();
     return false;
   }

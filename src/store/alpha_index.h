@@ -27,6 +27,9 @@
 // next rebuild. An index that is too short for its letter table, or whose letter table points
 // past its entries, counts as empty too. Entries can be stale (the index is not rebuilt unless the
 // option asks for it): callers check an entry's individual before they use it.
+//
+// On a read-only data set (store/data_set.h) nothing is written: an index there is read as it
+// is, and a rebuild builds the index in memory for as long as it stays open.
 #pragma once
 
 #include <array>

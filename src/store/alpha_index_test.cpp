@@ -10,6 +10,7 @@
 
 #include "base/bytes.h"
 #include "platform/file.h"
+#include "store/data_set.h"
 #include "store/name_dictionary.h"
 #include "store/record_file.h"
 #include "testing/many_people.h"
@@ -185,6 +186,38 @@ TEST_F(AlphaIndexTest, AnIndexOlderThanTheDataIsRebuiltOnlyWhenAsked) {
   EXPECT_TRUE(alpha_needs_rebuild(true));
   ASSERT_TRUE(alpha_rebuild(dir_, true));
   EXPECT_FALSE(alpha_needs_rebuild(true));
+}
+
+TEST_F(AlphaIndexTest, OnAReadOnlyDataSetTheIndexIsBuiltInMemory) {
+  const RecordNumber brown = build_named_person('M', "Bob", "Brown");
+  const RecordNumber abbott = build_named_person('F', "Ann", "Abbott");
+  data_close_all();
+  data_set_set_read_only(true);
+  ASSERT_TRUE(rebuild());
+  EXPECT_EQ(entries(), (std::vector<RecordNumber>{abbott, brown}));
+  EXPECT_EQ(alpha_letter(1), 2u);
+  EXPECT_EQ(alpha_find(brown), 2u);
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "alpha.dat"));
+  alpha_close();
+  data_close_all();
+
+  // An index on the disk is read there and left as it is, even when it is rebuilt.
+  data_set_set_read_only(false);
+  ASSERT_TRUE(rebuild());
+  alpha_close();
+  data_close_all();
+  const std::string before = contents("alpha.dat");
+  (void)build_named_person('M', "Carl", "Carter");
+  data_close_all();
+  data_set_set_read_only(true);
+  reopen();
+  EXPECT_EQ(alpha_count(), 2u);
+  EXPECT_FALSE(alpha_needs_rebuild(false));
+  ASSERT_TRUE(alpha_rebuild(dir_, true));
+  EXPECT_EQ(alpha_count(), 3u);
+  alpha_close();
+  EXPECT_EQ(contents("alpha.dat"), before);
+  data_set_set_read_only(false);
 }
 
 TEST_F(AlphaIndexTest, TheMostPeopleTheIndexHoldsAndOneMore) {

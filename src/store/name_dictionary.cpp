@@ -1,6 +1,7 @@
 #include "store/name_dictionary.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "base/bytes.h"
 #include "base/config_block.h"
@@ -14,6 +15,32 @@ namespace {
 NameBuffer g_current;
 std::array<NameSlot, kNameSlots> g_slots;
 bool g_slots_on = false;
+
+// The records of name2.dat already read, by record number, so that a list or a search reads
+// each text once. They hold while name2.dat stays open and unchanged: every opening of the file
+// drops them, and so does any change of the file (the change stamp its handle's blocks are
+// judged by: every write, the journal putting it back, a program run from here).
+struct NameRecordCache {
+  std::uint64_t stamp = 0;
+  std::vector<NameBuffer::Bytes> records;  // index: record number
+  std::vector<bool> held;
+};
+NameRecordCache g_cache;
+
+void cache_drop() { g_cache = NameRecordCache{}; }
+
+// The cache for the open name2.dat, dropped first when the file changed since it was filled;
+// nullptr when the file is not open.
+NameRecordCache* cache_of_open_file() {
+  const RecordFile* file = ufile_slot(data_files.name);
+  if (file == nullptr) return nullptr;
+  const std::uint64_t stamp = file_change_stamp(file->file);
+  if (stamp != g_cache.stamp) {
+    cache_drop();
+    g_cache.stamp = stamp;
+  }
+  return &g_cache;
+}
 
 char upper_ascii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -111,6 +138,7 @@ int name_compare(std::string_view a, std::string_view b) {
 
 bool name_open() {
   if (data_files.name != kNoSlot) return true;
+  cache_drop();
   data_files.name = uopen(kNameFileName, UF_RDWR | UF_HEADER, static_cast<int>(name_layout::kSize));
   return data_files.name != kNoSlot;
 }
@@ -132,11 +160,26 @@ bool name_load(RecordNumber n) {
   g_current.number = kNoRecord;
   g_current.bytes.fill(0);
   if (n == kNoRecord) return true;
-  if (!name_open() || !ubread(data_files.name, g_current.bytes, n)) {
+  if (!name_open()) return false;
+  NameRecordCache* cache = cache_of_open_file();
+  if (cache != nullptr && n < cache->held.size() && cache->held[n]) {
+    g_current.bytes = cache->records[n];
+    g_current.number = n;
+    return true;
+  }
+  if (!ubread(data_files.name, g_current.bytes, n)) {
     g_current.bytes.fill(0);
     return false;
   }
   g_current.number = n;
+  if (cache != nullptr) {
+    if (cache->held.size() <= n) {
+      cache->held.resize(static_cast<std::size_t>(n) + 1, false);
+      cache->records.resize(static_cast<std::size_t>(n) + 1);
+    }
+    cache->records[n] = g_current.bytes;
+    cache->held[n] = true;
+  }
   return true;
 }
 

@@ -16,9 +16,10 @@
 //   2  17  text   at most 16 characters, zero-terminated and zero-padded
 //  19   2  right  record number of the subtree of texts that compare higher, 0 = none
 //
-// All operations load into one shared current name buffer (name_current). A form that shows
-// name fields keeps their texts in the 24-slot name field cache (name_slots), so that redrawing
-// the screen does not read name2.dat again and the field editors work on the cached text.
+// All operations load into one shared current name buffer (name_current); the records read stay
+// decoded while name2.dat is open and unchanged, so a list or a search reads each text once. A form
+// that shows name fields keeps their texts in the 24-slot name field cache (name_slots), so that
+// redrawing the screen does not read name2.dat again and the field editors work on the cached text.
 //
 // Names are joined into display lines by name_format: person names (given names, surname, title)
 // and places (four levels, town first) give out the room of a field by priority, so a narrow
@@ -83,8 +84,9 @@ void name_record_encode(const NameRecord& record, std::span<std::uint8_t> bytes)
 
 // The last record loaded: its number (kNoRecord when none) and its 21 bytes.
 struct NameBuffer {
+  using Bytes = std::array<std::uint8_t, name_layout::kSize>;
   RecordNumber number = kNoRecord;
-  std::array<std::uint8_t, name_layout::kSize> bytes{};
+  Bytes bytes{};
 };
 NameBuffer& name_current();
 // The current buffer's text, left and right links.

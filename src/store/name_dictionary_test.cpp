@@ -16,6 +16,7 @@
 #include "console/screen.h"
 #include "platform/device_error.h"
 #include "platform/file.h"
+#include "store/journal.h"
 #include "testing/scripted_console.h"
 #include "testing/store_dir.h"
 #include "testing/test_support.h"
@@ -207,6 +208,53 @@ TEST_F(NameDictionaryTest, LoadAndSaveWorkOnTheCurrentBuffer) {
   name_record_encode({.left = 0, .text = "Root", .right = 0}, name_current().bytes);
   ASSERT_TRUE(name_save(kNameRoot));
   EXPECT_EQ(name_text(kNameRoot), "Root");
+}
+
+// Texts read once stay decoded while name2.dat is open and unchanged; every change of the file
+// is seen at the next read, whichever way it came.
+TEST_F(NameDictionaryTest, DecodedTextsAreDroppedWhenName2DatChanges) {
+  ASSERT_EQ(name_add("Smith"), 2);
+  EXPECT_EQ(name_text(2), "Smith");
+
+  // Through the current buffer.
+  ASSERT_TRUE(name_load(2));
+  name_set_current_text("Smyth");
+  ASSERT_TRUE(name_save(2));
+  EXPECT_EQ(name_text(2), "Smyth");
+
+  // Through another slot of the same file.
+  const int other = uopen("name2.dat", UF_RDWR | UF_HEADER, static_cast<int>(name_layout::kSize));
+  ASSERT_NE(other, kNoSlot);
+  std::array<std::uint8_t, name_layout::kSize> bytes{};
+  name_record_encode({.left = 0, .text = "Jones", .right = 0}, bytes);
+  ASSERT_TRUE(ubwrite(other, bytes, 2));
+  ASSERT_TRUE(uclose(other));
+  EXPECT_EQ(name_text(2), "Jones");
+
+  // A change that fails is put back by the journal: the text read inside it goes too.
+  {
+    DataChange change;
+    ASSERT_TRUE(name_load(2));
+    name_set_current_text("Brown");
+    ASSERT_TRUE(name_save(2));
+    EXPECT_EQ(name_text(2), "Brown");
+  }
+  EXPECT_EQ(name_text(2), "Jones");
+
+  // Behind the program's back while the file is open, once it is told files may have changed.
+  ASSERT_NE(data_files.name, kNoSlot);
+  {
+    std::fstream f(dir_ + "name2.dat", std::ios::binary | std::ios::in | std::ios::out);
+    f.seekp(2 * 21 + 2);
+    f.write("Green", 5);
+  }
+  file_discard_read_ahead();
+  EXPECT_EQ(name_text(2), "Green");
+
+  // While the data set is closed.
+  put_names({record_bytes(0, "NAME", 2), record_bytes(0, "White", 0)});
+  EXPECT_EQ(name_text(2), "White");
+  EXPECT_EQ(name_find("White"), 2);
 }
 
 // ---- name_enter ----

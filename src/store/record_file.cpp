@@ -28,27 +28,36 @@ RecordMessageSink g_sink = nullptr;
 StoreConsole g_console;
 
 // The failure being reported: the operation that was running when it was found, the file
-// concerned and the system error of the last failed transfer (0: none).
+// concerned (an open slot, whose path is looked up only when a message is built, or a path of
+// its own) and the system error of the last failed transfer (0: none).
 const char* g_op = "";
+int g_file_slot = kNoSlot;
 std::string g_file;
 int g_sys_err = 0;
+
+void set_file(std::string_view path) {
+  g_file_slot = kNoSlot;
+  g_file = std::string(path);
+}
 
 // Shows "Error: text, file: ... (op)"; an empty text stands for the pending system error.
 void show_failure(std::string_view text) {
   std::string shown(text);
   if (shown.empty()) shown = g_sys_err != 0 ? file_error_text(g_sys_err) : "???";
   g_sys_err = 0;
-  ufile_message("Error: " + shown + ", file: " + g_file + " (" + g_op + ")");
+  const bool in_slot = g_file_slot >= 0 && g_file_slot < static_cast<int>(g_slots.size());
+  const std::string& file = in_slot ? g_slots[static_cast<std::size_t>(g_file_slot)].path : g_file;
+  ufile_message("Error: " + shown + ", file: " + file + " (" + g_op + ")");
 }
 
 // The open slot `slot`, or nullptr after "Bad file number" has been shown.
 RecordFile* slot_of(int slot) {
   if (slot < 0 || slot >= static_cast<int>(g_slots.size()) || !g_slots[slot].file.is_open()) {
-    g_file = "*UNKNOWN*";
+    set_file("*UNKNOWN*");
     show_failure("Bad file number");
     return nullptr;
   }
-  g_file = g_slots[slot].path;
+  g_file_slot = slot;
   return &g_slots[slot];
 }
 
@@ -189,7 +198,7 @@ FileAccess access_of(OpenFlags flags) {
 
 int open_slot(std::string_view name, OpenFlags flags, int record_size, bool create) {
   g_op = create ? "ucreat" : "uopen";
-  g_file = std::string(name);
+  set_file(name);
   int slot = kNoSlot;
   for (std::size_t i = 0; i < g_slots.size(); ++i) {
     if (!g_slots[i].file.is_open()) {
@@ -202,7 +211,7 @@ int open_slot(std::string_view name, OpenFlags flags, int record_size, bool crea
     return kNoSlot;
   }
   FileName host = upath(name);
-  g_file = host.path;
+  set_file(host.path);
   bool header = (flags & UF_HEADER) != 0;
   assert(!header || record_size > 0);
   if (header && record_size <= 0) {
@@ -292,7 +301,7 @@ bool header_through(RecordFile& s, const char* op) {
   // A write the journal refused has been reported already.
   if (g_sys_err == 0) return false;
   g_op = op;
-  g_file = s.path;
+  set_file(s.path);
   show_failure("Disk may be full");
   return false;
 }
@@ -393,7 +402,7 @@ bool uclose(int slot) {
   }
   if (int err = file_close(s->file)) {
     g_op = "uclose";
-    g_file = s->path;
+    set_file(s->path);
     g_sys_err = err;
     show_failure("");
     ok = false;
@@ -405,7 +414,7 @@ bool uclose(int slot) {
 bool uunlink(std::string_view name) {
   g_op = "uunlink";
   FileName host = upath(name);
-  g_file = host.path;
+  set_file(host.path);
   int err = file_unlink(host);
   if (err == 0) return true;
   u_missing = file_missing_error(err);
@@ -464,8 +473,18 @@ bool ubread(int slot, std::span<std::uint8_t> buf, RecordNumber n) {
   std::size_t size = static_cast<std::size_t>(s->record_size);
   assert(buf.size() >= size);
   if (buf.size() < size) return false;
-  if (useek(slot, static_cast<std::int32_t>(record_offset(*s, n)), 0) < 0) return false;
-  if (uread(slot, buf.first(size)) != static_cast<std::int64_t>(size)) {
+  // The seek and the read of useek and uread, on the slot resolved once.
+  g_op = "useek";
+  int err = 0;
+  if (file_seek(s->file, static_cast<std::int32_t>(record_offset(*s, n)), 0, &err) < 0) {
+    g_sys_err = err;
+    show_failure("");
+    return false;
+  }
+  g_op = "uread";
+  const std::int64_t got = file_read(s->file, buf.first(size), &err);
+  g_sys_err = err;
+  if (got != static_cast<std::int64_t>(size)) {
     show_failure("");
     return false;
   }

@@ -33,7 +33,7 @@ struct Run {
 
 class SortEngine {
  public:
-  SortEngine(const SortInput& input, const SortOutput& output, const SortCompare& compare,
+  SortEngine(const SortInput& input, const SortOutput& output, SortCompare compare,
              std::uint32_t count, int record_size, std::string_view scratch_dir, bool quiet)
       : input_(input),
         output_(output),
@@ -63,7 +63,7 @@ class SortEngine {
 
   const SortInput& input_;
   const SortOutput& output_;
-  const SortCompare& compare_;
+  SortCompare compare_;
   std::uint32_t count_;
   std::size_t size_;
   std::string scratch_dir_;
@@ -292,7 +292,7 @@ void SortEngine::cleanup() {
 
 }  // namespace
 
-bool sort_run(const SortInput& input, const SortOutput& output, const SortCompare& compare,
+bool sort_run(const SortInput& input, const SortOutput& output, SortCompare compare,
               std::uint32_t count, int record_size, std::string_view scratch_dir, bool quiet,
               std::size_t block_size) {
   if (record_size <= 0) return false;
@@ -301,10 +301,21 @@ bool sort_run(const SortInput& input, const SortOutput& output, const SortCompar
 }
 
 int sort_compare_nocase(const std::uint8_t* a, const std::uint8_t* b, int record_size) {
-  auto fold = [](std::uint8_t c) {
-    return c >= 'a' && c <= 'z' ? static_cast<std::uint8_t>(c - ('a' - 'A')) : c;
-  };
-  for (int i = 0; i < record_size; ++i) {
+  // Bytes that are equal need no folding: equal words are passed over whole, and only the bytes
+  // from the first difference on are folded and compared.
+  int i = 0;
+  for (; i + 8 <= record_size; i += 8) {
+    std::uint64_t wa = 0;
+    std::uint64_t wb = 0;
+    std::memcpy(&wa, a + i, sizeof wa);
+    std::memcpy(&wb, b + i, sizeof wb);
+    if (wa != wb) break;
+  }
+  for (; i < record_size; ++i) {
+    if (a[i] == b[i]) continue;
+    auto fold = [](std::uint8_t c) {
+      return c >= 'a' && c <= 'z' ? static_cast<std::uint8_t>(c - ('a' - 'A')) : c;
+    };
     const int d = fold(a[i]) - fold(b[i]);
     if (d != 0) return d;
   }

@@ -26,9 +26,9 @@
 // Writes one record of record_size bytes for input call `index` (1, 2, ..., count) to `dest`
 // and returns true, or returns false to contribute nothing for this index.
 using SortInput = std::function<bool(std::uint8_t* dest, std::uint32_t index)>;
-// Negative, 0 or positive, like a byte comparison of a and b.
-using SortCompare =
-    std::function<int(const std::uint8_t* a, const std::uint8_t* b, int record_size)>;
+// Negative, 0 or positive, like a byte comparison of a and b. A plain function: the sort calls
+// it some n log n times.
+using SortCompare = int (*)(const std::uint8_t* a, const std::uint8_t* b, int record_size);
 // Consumes the next record in ascending order; false abandons the sort.
 using SortOutput = std::function<bool(const std::uint8_t* record)>;
 
@@ -48,10 +48,9 @@ inline constexpr std::string_view kMergeFileName = "merge.tmp";
 // ("Not enough memory to perform sort.", "Ran out of memory during sort."); the scratch disk
 // is full ("ERROR - OUT OF ROOM ON SCRATCH DISK "); the break key was pressed or output
 // returned false (no message); merge.tmp could not be made or read (shown by the record layer).
-[[nodiscard]] bool sort_run(const SortInput& input, const SortOutput& output,
-                            const SortCompare& compare, std::uint32_t count, int record_size,
-                            std::string_view scratch_dir, bool quiet,
-                            std::size_t block_size = kSortBlockSize);
+[[nodiscard]] bool sort_run(const SortInput& input, const SortOutput& output, SortCompare compare,
+                            std::uint32_t count, int record_size, std::string_view scratch_dir,
+                            bool quiet, std::size_t block_size = kSortBlockSize);
 
 // The comparison most sorts use: the whole records byte by byte, with the letters a-z taken as
 // A-Z.

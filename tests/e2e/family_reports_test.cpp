@@ -75,7 +75,10 @@ TEST_F(FamilyReportsProgram, RangePrintOfFiftyFamilySummaries) {
   for (int m = 1; m <= 50; ++m) {
     SCOPED_TRACE(m);
     const MarriageRecord marriage = files.marriage(m);
-    if (marriage.deleted()) continue;
+    if (marriage.deleted()) {  // only the page of three blank lines
+      at += 3;
+      continue;
+    }
     ASSERT_LE(at + 66, rows.size());
     for (std::size_t r = 0; r < 3; ++r) EXPECT_EQ(rows[at + r], "");
     const std::size_t top = at + 3;
@@ -102,6 +105,25 @@ TEST_F(FamilyReportsProgram, RangePrintOfFiftyFamilySummaries) {
     at += 66;
   }
   EXPECT_EQ(at, rows.size());
+}
+
+TEST_F(FamilyReportsProgram, RangePrintOfIndividualSummaries) {
+  ProgramSession s({"qln"}, dir_);
+  print_to_disk(s);
+  s.keys("\"7\" \"2\"");
+  EXPECT_EQ(s.row(2).substr(23), "PRINT LIST OF INDIVIDUAL SUMMARIES") << s.screen();
+  s.keys("\"3 1-2 3\" F1");
+  EXPECT_NE(s.screen().find("RANGE PRINT MENU"), std::string::npos) << s.screen();
+  // RINs 1, 2 and 3, each once and in that order, each from a page of its own.
+  const std::vector<std::string> rows = test_printed_rows(print_file(), 11);
+  std::vector<std::string> rins;
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    if (test_cells(rows, r, 28, 15) == "INDIVIDUAL DATA") {
+      EXPECT_EQ(r % 66, 3u);
+      rins.push_back(test_cells(rows, r, 75, 5));
+    }
+  }
+  EXPECT_EQ(rins, (std::vector<std::string>{"1", "2", "3"}));
 }
 
 TEST_F(FamilyReportsProgram, FamilyGroupRecordThroughTheMenus) {

@@ -83,11 +83,11 @@ TEST(Program, WrongKeyAndUnbuiltFeature) {
   ProgramSession s;
   s.keys("ENTER \"x\"");
   EXPECT_EQ(s.row(23), pad(27, "You must enter 1 to 8 or 0"));
-  // An entry of a later release: Print Forms and Reports, Charts and Forms, Ancestry Chart.
-  s.keys("\"6\" \"2\" \"4\"");
+  // An entry of a later release: Print Forms and Reports, User-Defined, Forms.
+  s.keys("\"6\" \"6\" \"1\"");
   EXPECT_EQ(s.row(22), "This feature is not yet available. Press <Return>");
   s.keys("ENTER");
-  EXPECT_NE(s.screen().find("CHARTS AND FORMS MENU"), std::string::npos) << s.screen();
+  EXPECT_NE(s.screen().find("USER-DEFINED REPORTS MENU"), std::string::npos) << s.screen();
 }
 
 TEST(Program, ReturnToSystemShowsTheBackupReminder) {
@@ -172,10 +172,10 @@ TEST(Program, WithoutOrdinanceFieldsTheReportsMenuHasNineEntries) {
   EXPECT_EQ(s.row(6), pad(35, "MAIN MENU"));
 }
 
-TEST(Program, HelpKeyShowsNoHelpAndRestores) {
+TEST(Program, HelpKeyShowsHelpAndRestores) {
   ProgramSession s;
   s.keys("ENTER ALT-H");
-  EXPECT_EQ(s.row(22), "No help available.  Press any key to continue.");
+  EXPECT_NE(s.screen().find("Press any key to continue"), std::string::npos);
   s.keys("\"q\"");
   EXPECT_EQ(s.row(22), "");
   EXPECT_EQ(s.row(8), pad(27, "1. Data Entry"));

@@ -333,6 +333,14 @@ TEST_F(NotesSession, SeparateNoteFilesAreEditedByIdNumber) {
   s.keys("\"3\" \"1\"");
   s.keys("\"0\"");
   EXPECT_NE(file("print.dat").find("Second paragraph. More."), std::string::npos);
+  // Deleting all notes removes the file.
+  s.keys("\"2\"");
+  EXPECT_EQ(s.row(22), "Are you sure? (Y/N)");
+  s.keys("\"Y\"");
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/-n5"));
+  s.keys("\"2\"");
+  EXPECT_EQ(s.row(22), "There are no notes to delete. Press <Return>");
+  s.keys("ENTER");
   s.keys("\"0\" \"0\" \"2\" \"1\" \"1\" \"5\" ENTER \"Y\" CTRL-END F10 \"indiv2.dat\" F1 \"N\"");
   s.keys("\"0\"");
   open_notes_of_five(s);

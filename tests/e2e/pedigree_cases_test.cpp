@@ -61,6 +61,11 @@ class PedigreeCases : public FixtureDataSetTest {
     orphan1_ = build_named_person('F', "First", "Orphan");
     orphan2_ = build_named_person('M', "Second", "Orphan");
     orphans_ = build_family(kNoRecord, kNoRecord, {orphan1_, orphan2_});
+    // Mona, married, and after her a deleted record.
+    mona_ = build_named_person('F', "Mona", "Wed");
+    (void)build_family(kNoRecord, mona_);
+    const RecordNumber gone = build_named_person('M', "Gone", "Away");
+    ASSERT_TRUE(indiv_delete(gone));
     last_ = build_named_person('M', "Last", "Person");
     close_files();
   }
@@ -79,6 +84,7 @@ class PedigreeCases : public FixtureDataSetTest {
   }
 
   RecordNumber adam_ = 0, many_ = 0, kid21_ = 0, otto_ = 0, chris_ = 0, una_ = 0;
+  RecordNumber mona_ = 0;
   RecordNumber only_child_ = 0, orphan1_ = 0, orphan2_ = 0, orphans_ = 0, last_ = 0;
   std::array<RecordNumber, 3> wives_{}, marriages_{};
 };
@@ -104,12 +110,16 @@ TEST_F(PedigreeCases, KeysAndLayouts) {
        "Wife3 THRICE-" + std::to_string(wives_[2])},
       {"the next redisplay shows the first marriage again", otto_, "\"O\" \"3\" ENTER RIGHT LEFT",
        5, 24, std::to_string(marriages_[0])},
+      {"the large pedigree gives back the marriage it was shown with", otto_,
+       "\"O\" \"3\" ENTER \"L\" \"X\"", 5, 24, std::to_string(marriages_[2])},
       {"S then S keeps the marriage shown", otto_, "\"O\" \"2\" ENTER \"S\" \"S\"", 5, 24,
        std::to_string(marriages_[1])},
       {"S then S comes back to the person", otto_, "\"O\" \"2\" ENTER \"S\" \"S\"", 2, 0,
        "Otto THRICE"},
       {"the christening stands in for the birth", chris_, "", 3, 0, " 3 MAR 1790"},
       {"one child needs no question", una_, "\"C\"", 2, 0, "Only SINGLE"},
+      {"Right onto a deleted record: the store's report, then empty fields", mona_, "RIGHT ENTER",
+       5, 19, "MRIN:     "},
       {"Right on the last record stays there", last_, "RIGHT", 2, 0, "Last PERSON"},
       {"End goes to the last record", adam_, "END", 2, 0, "Last PERSON"},
       {"Up past the end in the individual menu stops at the last record", otto_, "\"I\" \"I\" UP",
@@ -170,16 +180,61 @@ TEST_F(PedigreeCases, MouseAreasActAsTheirKeys) {
   EXPECT_EQ(person().substr(0, 11), "Last PERSON");
   click(s, 24, 1);  // Home
   EXPECT_EQ(person().substr(0, 9), "Adam MANY");
-  click(s, 24, 40);  // the middle of the bar: (40 - 1) x 37 div 77 + 2
-  EXPECT_NE(person().find("-" + std::to_string(39 * 37 / 77 + 2)), std::string::npos);
+  click(s, 24, 40);  // the middle of the bar: (40 - 1) x records div 77 + 2
+  const int middle = 39 * last_ / 77 + 2;
+  EXPECT_NE(person().find("-" + std::to_string(middle)), std::string::npos);
   click(s, 22, 19);  // "Information" on the menu line, then "Individual"
   EXPECT_EQ(s.row(22), "Select:  Individual    Marriage");
   click(s, 22, 12);
   EXPECT_EQ(from(s.row(0), 28).substr(0, 15), "INDIVIDUAL DATA");
   click(s, 23, 78);  // Right on the information screen's bar
-  EXPECT_EQ(from(s.row(0), 75), std::to_string(39 * 37 / 77 + 3));
+  EXPECT_EQ(from(s.row(0), 75), std::to_string(middle + 1));
   click(s, 22, 75);  // eXit: back to the pedigree screen
   EXPECT_EQ(s.row(22).substr(0, 20), "Select:  Information");
+}
+
+TEST_F(PedigreeCases, TheBottomLinesInEachScreenMethod) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string keys;
+    int row;
+    std::string shows;
+  };
+  // Through an ANSI console the escape byte of the left arrow would start a sequence.
+  const std::vector<Case> cases = {
+      {"direct video, mouse: the scroll bar", {"qln"}, "", 24, "\u2190\u2591\u2592"},
+      {"ANSI, mouse", {"qln", "2"}, "", 24, "<\u2591\u2592"},
+      {"direct video, no mouse: the keys",
+       {"qln", "0", "x"},
+       "\"I\" \"I\"",
+       23,
+       "         <Home>   <End>   \u2191   \u2193   \u2190   \u2192"},
+      {"ANSI, no mouse",
+       {"qln", "2", "x"},
+       "\"I\" \"I\"",
+       23,
+       "         <Home>   <End>   \u2191   \u2193   <   \u2192"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    config().set_u32(cfg::kPedigreeStartRin, adam_);
+    ProgramSession s(c.args, dir_);
+    s.keys("ENTER \"4\"");
+    if (!c.keys.empty()) s.keys(c.keys);
+    EXPECT_EQ(s.row(c.row).substr(0, c.shows.size()), c.shows);
+  }
+}
+
+TEST_F(PedigreeCases, GoldenScreensOfTheLayoutsThatMatter) {
+  config().set_u32(cfg::kPedigreeStartRin, adam_);
+  ProgramSession s({"qln"}, dir_);
+  s.keys("ENTER \"4\"");
+  test_expect_golden(s.screen(), "tests/e2e/testdata/pedigree_25_children.txt");
+  s.keys("\"R\" " + quoted(std::to_string(otto_)) + " ENTER \"Y\"");
+  test_expect_golden(s.screen(), "tests/e2e/testdata/pedigree_other_marriages.txt");
+  s.keys("\"O\"");
+  test_expect_golden(s.screen(), "tests/e2e/testdata/pedigree_marriage_list.txt");
 }
 
 }  // namespace

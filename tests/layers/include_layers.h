@@ -121,7 +121,12 @@ inline std::vector<std::string> check(const std::filesystem::path& src) {
       std::size_t close = text.find('"', open + 1);
       if (close == std::string::npos) continue;
       std::string target_file = text.substr(open + 1, close - open - 1);
-      if (!fs::exists(src / target_file)) continue;                        // not one of ours
+      // Named from src/, or beside the including file.
+      if (!fs::exists(src / target_file)) {
+        const fs::path beside = path.parent_path() / target_file;
+        if (!fs::exists(beside)) continue;  // not one of ours
+        target_file = fs::relative(beside, src).lexically_normal().generic_string();
+      }
       std::string target = target_file.substr(0, target_file.rfind('.'));  // its module
       std::string where = "src/" + rel + ":" + std::to_string(line_number) + ": ";
       std::optional<ModuleRank> to = module_rank(target);

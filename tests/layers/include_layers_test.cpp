@@ -57,6 +57,10 @@ TEST(IncludeLayers, NamesEveryUpwardIncludeAndCycleByFileAndLine) {
         {"console/menu.h", "\n"}},
        {"src/store/records.cpp:3: upward include of console/menu.h (console) from the store "
         "layer"}},
+      {"an include named beside the file counts too",
+       {{"store/records.cpp", "#include \"../console/menu.h\"\n"}, {"console/menu.h", "\n"}},
+       {"src/store/records.cpp:1: upward include of console/menu.h (console) from the store "
+        "layer"}},
       {"a data module may not include a screen module of its own folder",
        {{"store/create_data.cpp", "#include \"store/create_data_screen.h\"\n"},
         {"store/create_data_screen.h", "\n"}},

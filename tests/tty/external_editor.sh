@@ -22,16 +22,7 @@ SCRIPT
 tty_start
 tty_main_menu || exit 1
 # RIN 5 gets the ID "-k5".
-tty_keys 2
-tty_wait "MODIFY DATA MENU" || exit 1
-tty_keys 1
-tty_wait "Know RIN" || exit 1
-tty_keys 1
-tty_wait "Which RIN?" || exit 1
-tty_keys 5 Enter
-tty_wait "Is this the individual you want? (Y/N)" || exit 1
-tty_keys y
-tty_wait "F1 SAVE CHANGES AND EXIT" || exit 1
+tty_modify_individual 5 || exit 1
 tty_keys C-End F10
 tty_keys -- -k5
 tty_keys F1
@@ -42,11 +33,7 @@ tty_keys 0
 tty_wait "MAIN MENU" || exit 1
 tty_keys 5
 tty_wait "NOTES--FIND INDIVIDUAL MENU" || exit 1
-tty_keys 1
-tty_wait "Which RIN?" || exit 1
-tty_keys 5 Enter
-tty_wait "Is this the individual you want? (Y/N)" || exit 1
-tty_keys y
+tty_know_rin 5 || exit 1
 tty_wait "Add/Modify Notes" || exit 1
 tty_keys 1
 for _ in $(seq 1 300); do [ -f "$TTY_DIR/-k5" ] && break; sleep 0.05; done

@@ -72,3 +72,23 @@ tty_create_data_files() {
   tty_keys Enter
   tty_wait "SYSTEM UTILITIES MENU" || return 1
 }
+
+# tty_know_rin RIN: at a menu whose first entry is "Know RIN", the person RIN chosen and
+# confirmed.
+tty_know_rin() {
+  tty_keys 1
+  tty_wait "Which RIN?" || return 1
+  tty_keys "$1" Enter
+  tty_wait "Is this the individual you want? (Y/N)" || return 1
+  tty_keys y
+}
+
+# tty_modify_individual RIN: from the main menu to the individual screen of RIN.
+tty_modify_individual() {
+  tty_keys 2
+  tty_wait "MODIFY DATA MENU" || return 1
+  tty_keys 1
+  tty_wait "Know RIN" || return 1
+  tty_know_rin "$1" || return 1
+  tty_wait "F1 SAVE CHANGES AND EXIT" || return 1
+}

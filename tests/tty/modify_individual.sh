@@ -8,16 +8,7 @@ set -u
 "$(dirname "$QLN_BIN")/qln-sample" "$TTY_DIR" --people 50 --seed 3 >/dev/null || exit 1
 tty_start
 tty_main_menu || exit 1
-tty_keys 2
-tty_wait "MODIFY DATA MENU" || exit 1
-tty_keys 1
-tty_wait "Know RIN" || exit 1
-tty_keys 1
-tty_wait "Which RIN?" || exit 1
-tty_keys 5 Enter
-tty_wait "Is this the individual you want? (Y/N)" || exit 1
-tty_keys y
-tty_wait "F1 SAVE CHANGES AND EXIT" || exit 1
+tty_modify_individual 5 || exit 1
 # Sex is the first field, the surname the second, Given1 the third.
 tty_keys Enter Enter Zebediah Enter
 tty_wait "Please verify name spelling:" || exit 1

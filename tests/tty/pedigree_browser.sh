@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Pedigree Search on the real terminal: from a great-grandchild up through father and
 # grandfather, back down through the children to the start, with letters, the arrow keys (escape
-# sequences through the real key decoder) and the information screen on the way; then the data
-# set is untouched and sound.
+# sequences through the real key decoder) and the information screen on the way, then the
+# alphabetic browse; the data set is untouched and sound.
 set -u
 . "$(dirname "$0")/lib.bash"
 
@@ -49,6 +49,15 @@ tty_keys Right
 tty_wait "Heinrich KRUEGER-18" || exit 1
 tty_keys Left
 tty_wait "Georg Johann KRUEGER-17" || exit 1
+# The alphabetic browse: a page down, a letter, and back with the highlighted person.
+tty_keys A
+tty_wait "ALPHABETIC BROWSE" || exit 1
+tty_wait "ABCDEFGHIJKLMNOPQRSTUVWXYZ   eXit" || exit 1
+tty_keys NPage k
+tty_wait "KELLER,Anna-210" || exit 1
+tty_keys x
+tty_wait "--SPOUSE--  MRIN:" || exit 1
+tty_screen | sed -n 3p | grep -qF "Anna KELLER-210" || { echo "not handed over"; tty_screen; exit 1; }
 tty_keys X
 tty_wait "MAIN MENU" || exit 1
 tty_keys 0

@@ -7,7 +7,7 @@ set -u
 TTY_COLS=70 tty_start
 tty_wait "QLN needs a terminal of at least 80 columns" || exit 1
 tty_keys 0 Enter
-sleep 0.5
+sleep 1
 tmux -L "$TTY_SOCK" resize-window -t qln -x 80 -y 25
 tty_wait "Press <Return>" || exit 1
 sleep 0.3
