@@ -207,7 +207,10 @@ std::string report_check(const ReportDefinition& d) {
     return "\a'Page width' multiplied by 'page length' must be between 1 and 8712.";
   }
   if (d.page_width > kMaxPageColumns) return "\a'Page width' must not be more than 255.";
-  if (report_heading_rows(d) + report_block_rows(d) + kBottomReserve > d.page_length) {
+  // A block also stays below the forms engine's end row (only page lengths the screen cannot
+  // give would allow more).
+  const int rows = report_block_rows(d);
+  if (report_heading_rows(d) + rows + kBottomReserve > d.page_length || rows >= kFormEndRow) {
     return "\a'Page length' is too small for the heading and one block.";
   }
   return {};
