@@ -12,6 +12,7 @@
 #include "console/menu.h"
 #include "exchange/tavrin_listing.h"
 #include "focus/focus_screen.h"
+#include "focus/user_forms_screen.h"
 #include "frame/music_player.h"
 #include "frame/statistics.h"
 #include "fun/ahnentafel_ids.h"
@@ -123,7 +124,7 @@ constexpr MenuEntry kSummariesMenu[] = {
 };
 
 constexpr MenuEntry kUserDefinedMenu[] = {
-    {.title = "Forms", .handler = &feature_not_available},
+    {.title = "Forms", .handler = &forms_menu},
     {.title = "Reports", .handler = &focus_menu},
     {.title = "Return to Previous Menu"},
     {.title = nullptr},
