@@ -112,8 +112,12 @@ const std::string& name_keys_file() {
 
 // The whole contents of a file.
 std::string file_bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  std::string bytes(static_cast<std::size_t>(std::filesystem::file_size(path)), '\0');
+  std::FILE* in = std::fopen(path.c_str(), "rb");
+  if (in == nullptr) std::abort();
+  bytes.resize(std::fread(bytes.data(), 1, bytes.size(), in));
+  std::fclose(in);
+  return bytes;
 }
 
 // Seconds of LC_ALL=C sort -f on the keys file.

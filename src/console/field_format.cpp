@@ -49,7 +49,7 @@ long first_mrin() { return start_number(start_mrin); }
 
 std::string shifted_text(std::uint16_t record_number, long start) {
   if (record_number == 0) return {};
-  return str_printf("%ld", static_cast<long>(record_number) + start - 1);
+  return std::to_string(static_cast<long>(record_number) + start - 1);  // as "%ld"
 }
 
 void shifted_display(const void* value, int width, long start) {
@@ -90,7 +90,7 @@ std::string name_suffix(const IndividualBuffer& buffer) {
     return str_printf("-%s", id);
   }
   if (config().flag(cfg::kPrintRins)) {
-    return str_printf("-%ld", static_cast<long>(buffer.number) + first_rin() - 1);
+    return "-" + std::to_string(static_cast<long>(buffer.number) + first_rin() - 1);  // "-%ld"
   }
   return {};
 }

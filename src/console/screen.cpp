@@ -93,6 +93,23 @@ bool page_moves(char c) { return c == 8 || c == 10 || c == 13; }
 // copy per run of characters that do not move the position otherwise. The position stays on
 // the page: characters past its last column all land in that column, the last one staying.
 void page_store_run(std::string_view s) {
+  // Most runs hold no character that moves: one pass (which the compiler can widen) finds out.
+  bool moves = false;
+  for (char c : s) moves |= page_moves(c);
+  if (!moves) {
+    const std::size_t row_at =
+        static_cast<std::size_t>(g.row) * static_cast<std::size_t>(g.page.cols);
+    const std::size_t col = static_cast<std::size_t>(g.col);
+    const std::size_t last = static_cast<std::size_t>(g.page.cols) - 1;
+    const std::size_t fit = std::min(s.size(), last + 1 - col);
+    std::memcpy(g.page.cells + row_at + col, s.data(), fit);
+    if (s.size() > fit) g.page.cells[row_at + last] = static_cast<std::uint8_t>(s.back());
+    if (g.page.bold_plane != nullptr) {
+      std::memset(g.page.bold_plane + row_at + col, g.page_bold ? 1 : 0, fit);
+    }
+    g.col = static_cast<int>(std::min(col + s.size(), last));
+    return;
+  }
   std::size_t i = 0;
   while (i < s.size()) {
     if (page_moves(s[i])) {

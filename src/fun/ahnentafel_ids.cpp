@@ -50,13 +50,6 @@ bool write_id(IndividualBuffer& person, std::string_view id) {
   return indiv_write(person, person.number);
 }
 
-constexpr MenuEntry kChoiceMenu[] = {
-    {.title = "Know RIN"},
-    {.title = "Do not know RIN"},
-    {.title = "Return to Facts and Fun Menu"},
-    {.title = nullptr},
-};
-
 }  // namespace
 
 std::string ahnentafel_id_text(std::uint32_t n) {
@@ -84,18 +77,9 @@ bool ahnentafel_number(RecordNumber start, bool replace) {
 }
 
 void ahnentafel_ids() {
-  RecordNumber start = kNoRecord;
-  while (start == kNoRecord) {
-    data_close_all();
-    const int choice = menu_run(kChoiceMenu, kProductTitle, "GENERATE AHNENTAFEL ID NUMBERS", 111);
-    if (choice == 1) {
-      start = identify_by_rin(0, "");
-    } else if (choice == 2) {
-      start = search_individual(0, "");
-    } else {
-      return;
-    }
-  }
+  const RecordNumber start =
+      identify_choice(kProductTitle, "GENERATE AHNENTAFEL ID NUMBERS", 111, "");
+  if (start == kNoRecord) return;
   bool replace = ask_yes_no("Would you like to replace IDs of those who already have IDs?");
   if (replace && config().flag(cfg::kSeparateNoteFiles)) {
     replace = ask_yes_no("You are using IDs as note file names.  Replace anyway?");

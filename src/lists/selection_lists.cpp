@@ -168,13 +168,6 @@ void end_of_line_print(RecordNumber start) {
   }
 }
 
-constexpr MenuEntry kEndOfLineMenu[] = {
-    {.title = "Know RIN"},
-    {.title = "Do not know RIN"},
-    {.title = "Return to Previous Menu"},
-    {.title = nullptr},
-};
-
 // ---- Possible duplicates ----
 
 // Prints the groups of sound-alike names: nothing until a record's key equals the one before;
@@ -390,17 +383,10 @@ void list_individuals_with_notes() {
 
 void list_end_of_line() {
   for (;;) {
-    data_close_all();
-    const int choice = menu_run(kEndOfLineMenu, kProductTitle, "END-OF-LINE INDIVIDUALS LIST", 31);
-    RecordNumber start = kNoRecord;
-    if (choice == 1) {
-      start = identify_by_rin(0, "");
-    } else if (choice == 2) {
-      start = search_individual(0, "");
-    } else {
-      return;
-    }
-    if (start != kNoRecord) end_of_line_print(start);
+    const RecordNumber start =
+        identify_choice(kProductTitle, "END-OF-LINE INDIVIDUALS LIST", 31, "");
+    if (start == kNoRecord) return;
+    end_of_line_print(start);
   }
 }
 

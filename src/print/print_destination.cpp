@@ -300,7 +300,8 @@ bool open_print_file(std::string_view dir, std::string_view name) {
 }
 
 // The last cell of row r to send: the last one that is not blank as `shown`, or the first.
-int last_cell(const PageImage& page, int r, std::uint8_t (*shown)(std::uint8_t)) {
+template <typename Shown>
+int last_cell(const PageImage& page, int r, Shown shown) {
   int last = page.width - 1;
   while (last > 0 && shown(page.at(r, last)) == ' ') --last;
   return last;
@@ -311,19 +312,28 @@ std::uint8_t text_cell(std::uint8_t cell) { return cell == 0 ? ' ' : cell; }
 // A page into a text file: each row after the margin, its characters as text, a line feed;
 // a blank row is an empty line.
 bool text_page(const PageImage& page) {
+  std::string line;
+  const auto width = static_cast<std::size_t>(page.width);
   for (int r = 0; r < page.length; ++r) {
-    std::string line;
+    line.clear();
+    const std::uint8_t* cells = page.cells.data() + static_cast<std::size_t>(r) * width;
     const int last = last_cell(page, r, &text_cell);
-    if (last > 0 || text_cell(page.at(r, 0)) != ' ') {
+    if (last > 0 || text_cell(cells[0]) != ' ') {
       line.assign(static_cast<std::size_t>(g.margin), ' ');
-      for (int c = 0; c <= last; ++c) {
-        const std::uint8_t cell = page.at(r, c);
-        // Printable ASCII is its own glyph.
-        if (cell >= 0x20 && cell < 0x7F) {
-          line += static_cast<char>(cell);
-        } else {
-          line += text_glyph(cell);
-        }
+      const auto end = static_cast<std::size_t>(last) + 1;
+      // Printable ASCII is its own glyph: a row of nothing else goes over whole.
+      bool plain = true;
+      for (std::size_t c = 0; c < end; ++c) plain &= cells[c] >= 0x20 && cells[c] < 0x7F;
+      if (plain) {
+        line.append(reinterpret_cast<const char*>(cells), end);
+      }
+      for (std::size_t c = plain ? end : 0; c < end;) {
+        // Runs of printable ASCII go over whole.
+        std::size_t run = c;
+        while (run < end && cells[run] >= 0x20 && cells[run] < 0x7F) ++run;
+        line.append(reinterpret_cast<const char*>(cells + c), run - c);
+        if (run < end) line += text_glyph(cells[run++]);
+        c = run;
       }
     }
     line += '\n';

@@ -301,8 +301,17 @@ bool sort_run(const SortInput& input, const SortOutput& output, SortCompare comp
 }
 
 int sort_compare_nocase(const std::uint8_t* a, const std::uint8_t* b, int record_size) {
-  // Bytes that are equal need no folding: only the first difference is folded and compared.
-  for (int i = 0; i < record_size; ++i) {
+  // Bytes that are equal need no folding: equal words are passed over whole, and only the bytes
+  // from the first difference on are folded and compared.
+  int i = 0;
+  for (; i + 8 <= record_size; i += 8) {
+    std::uint64_t wa = 0;
+    std::uint64_t wb = 0;
+    std::memcpy(&wa, a + i, sizeof wa);
+    std::memcpy(&wb, b + i, sizeof wb);
+    if (wa != wb) break;
+  }
+  for (; i < record_size; ++i) {
     if (a[i] == b[i]) continue;
     auto fold = [](std::uint8_t c) {
       return c >= 'a' && c <= 'z' ? static_cast<std::uint8_t>(c - ('a' - 'A')) : c;

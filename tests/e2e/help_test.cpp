@@ -65,7 +65,7 @@ TEST(HelpText, EveryTopicTheProgramSetsHasAScreen) {
   const std::map<int, std::string> topics = topics_in_sources();
   // The scan finds the topics of the main menus and screens (a scan that finds nothing proves
   // nothing).
-  for (int known : {0, 1, 2, 3, 4, 20, 40, 43, 47, 53, 67, 109}) {
+  for (int known : {0, 1, 2, 3, 4, 20, 40, 43, 47, 53, 67, 85, 109}) {
     EXPECT_TRUE(topics.contains(known)) << known;
   }
   ScriptedConsole con;
