@@ -840,3 +840,8 @@ void file_faults_clear() {
   g_faults_loaded = true;
   g_faults.clear();
 }
+
+int file_faults_unfired() {
+  return static_cast<int>(
+      std::count_if(g_faults.begin(), g_faults.end(), [](const FaultRule& r) { return !r.fired; }));
+}

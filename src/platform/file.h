@@ -195,6 +195,8 @@ void file_fault_inject(std::string_view name, FileOp op, int nth, int err);
 [[nodiscard]] bool file_faults_parse(std::string_view text);
 // Removes every rule, QLN_FAULTS ones included.
 void file_faults_clear();
+// The number of rules that have not fired yet.
+int file_faults_unfired();
 
 // Kill tests: the process ends with SIGKILL at the `nth` write (from 1, counted from now) to
 // any disk file, truncations and deletions included: before the write, after half of its bytes,
