@@ -10,6 +10,7 @@
 #include "base/config_block.h"
 #include "base/format.h"
 #include "base/product.h"
+#include "charts/chart_lines.h"
 #include "console/field_format.h"
 #include "console/form.h"
 #include "console/line_editor.h"
@@ -70,38 +71,15 @@ void append(WorkList& list, std::uint32_t number, RecordNumber person) {
   }
 }
 
-struct ChartLine {
-  char text[kPageColumns + 1];
-};
-
-constexpr FormField kLineLayout[] = {
-    form_text_member<&ChartLine::text>(0, 0),
-    form_end(),
-};
-
-bool add_line(const std::string& text, int lines = 1) {
-  ChartLine line{};
-  text.copy(line.text, std::min<std::size_t>(text.size(), kPageColumns));
-  return pr_lines(lines, &line, kLineLayout);
-}
-
-// `text` written over `line` from column `col`, cut to `width`.
-void place(std::string& line, int col, std::string text, int width) {
-  text.resize(std::min(text.size(), static_cast<std::size_t>(width)));
-  const auto at = static_cast<std::size_t>(col);
-  if (line.size() < at + text.size()) line.resize(at + text.size(), ' ');
-  line.replace(at, text.size(), text);
-}
-
 std::string number_text(std::uint32_t n) { return str_printf("%-5u", n); }
 
 std::string person_line(std::uint32_t n, const IndividualBuffer& p) {
   const IndividualRecord& r = p.record;
   std::string line;
-  place(line, 0, number_text(n), 11);
-  place(line, 11, person_name(p, 32), 34);
-  place(line, 45, event_date_text(has_year(r.birth()) ? r.birth() : r.christening(), 16), 16);
-  place(line, 63, event_date_text(has_year(r.death()) ? r.death() : r.burial(), 16), 16);
+  chart_place(line, 0, number_text(n), 11);
+  chart_place(line, 11, person_name(p, 32), 34);
+  chart_place(line, 45, event_date_text(has_year(r.birth()) ? r.birth() : r.christening(), 16), 16);
+  chart_place(line, 63, event_date_text(has_year(r.death()) ? r.death() : r.burial(), 16), 16);
   return line;
 }
 
@@ -121,20 +99,21 @@ bool print_generations(WorkList& list, int generations) {
   std::size_t read = 0;
   for (int generation = 1;; ++generation) {
     const std::size_t end = list.entries.size();
-    if (!add_line(str_printf("%30s GENERATION", ordinal(generation).c_str()), 2)) return false;
+    if (!chart_add_line(str_printf("%30s GENERATION", ordinal(generation).c_str()), 2))
+      return false;
     for (; read < end; ++read) {
       const Entry e = list.entries[read];
       if (list.first[e.person] < e.number) {
         std::string line;
-        place(line, 0, number_text(e.number), 10);
-        place(line, 10, "==", 2);
-        place(line, 12, number_text(list.first[e.person]), 11);
-        if (!add_line(line)) return false;
+        chart_place(line, 0, number_text(e.number), 10);
+        chart_place(line, 10, "==", 2);
+        chart_place(line, 12, number_text(list.first[e.person]), 11);
+        if (!chart_add_line(line)) return false;
         continue;
       }
       IndividualBuffer p;
       if (!indiv_read(p, e.person)) continue;
-      if (!add_line(person_line(e.number, p))) return false;
+      if (!chart_add_line(person_line(e.number, p))) return false;
       // Parents are listed only for a generation that will be printed, and only while their
       // numbers stay within 32 bits.
       if (p.record.parents_marriage() == kNoRecord || generation >= generations ||
@@ -147,7 +126,7 @@ bool print_generations(WorkList& list, int generations) {
       if (m.record.wife() != kNoRecord) append(list, 2 * e.number + 1, m.record.wife());
     }
     if (generation >= generations || list.entries.size() == end) return true;
-    if (!add_line(std::string(kPageColumns, static_cast<char>(line_chars.single_line)))) {
+    if (!chart_add_line(std::string(kPageColumns, static_cast<char>(line_chars.single_line)))) {
       return false;
     }
   }

@@ -14,6 +14,7 @@
 
 #include "base/format.h"
 #include "base/product.h"
+#include "charts/chart_lines.h"
 #include "console/form.h"
 #include "console/line_editor.h"
 #include "console/menu.h"
@@ -71,15 +72,6 @@ std::unique_ptr<PrintedPersons> printed_persons() {
   return table;
 }
 
-struct ChartLine {
-  char text[kPageColumns + 1];
-};
-
-constexpr FormField kLineLayout[] = {
-    form_text_member<&ChartLine::text>(0, 0),
-    form_end(),
-};
-
 // Lines one under another. With headings every page starts with the heading block of pr_start;
 // without, only the first page has it and each later page is filled from its top row to its
 // last.
@@ -91,13 +83,11 @@ class LineSink {
   int page() const { return headings_ ? pr_page_number() : page_; }
 
   bool add(const std::string& text) {
-    ChartLine line{};
-    text.copy(line.text, std::min<std::size_t>(text.size(), kPageColumns));
     if (headings_ || !started_) {
       // The first line always fits below the heading; it also tells the page control that
       // the chart has something to print.
       started_ = true;
-      return pr_lines(1, &line, kLineLayout);
+      return chart_add_line(text);
     }
     if (pr_current_line() > kPageLines) {
       if (!pr_finish(false)) return false;
@@ -108,7 +98,8 @@ class LineSink {
     }
     {
       ScopedComposition composing;
-      form_draw(pr_current_line() - 1, 0, kLineLayout, &line);
+      scr_goto(pr_current_line() - 1, 0);
+      scr_puts(std::string_view(text).substr(0, kPageColumns));
     }
     pr_set_current_line(pr_current_line() + 1);
     return true;

@@ -761,19 +761,6 @@ bool print_documentation(const FgrFamily& f, bool legal, const FgrNotesChoice& n
   return ok;
 }
 
-// The uppercase-surname setting, put back when the print ends however it ends.
-class UppercaseSurnames {
- public:
-  UppercaseSurnames() : saved_(config().flag(cfg::kUppercaseSurnames)) {}
-  ~UppercaseSurnames() { config().set_flag(cfg::kUppercaseSurnames, saved_); }
-  UppercaseSurnames(const UppercaseSurnames&) = delete;
-  UppercaseSurnames& operator=(const UppercaseSurnames&) = delete;
-  bool saved() const { return saved_; }
-
- private:
-  bool saved_;
-};
-
 }  // namespace
 
 // ---- Gathering ----

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "base/config_block.h"
 #include "store/patron_file.h"
 #include "store/records.h"
 
@@ -122,6 +123,20 @@ struct FgrNotesChoice {
 // were asked for and somebody has notes, the documentation pages. False when printing failed
 // or the user stopped (break key, a refused next sheet).
 [[nodiscard]] bool fgr_print(const FgrFamily& family, int forms_type, const FgrNotesChoice& notes);
+
+// The uppercase-surname setting of the configuration, put back when the print that may force
+// it on ends, however it ends ("Will this form be used to submit names for temple work?").
+class UppercaseSurnames {
+ public:
+  UppercaseSurnames() : saved_(config().flag(cfg::kUppercaseSurnames)) {}
+  ~UppercaseSurnames() { config().set_flag(cfg::kUppercaseSurnames, saved_); }
+  UppercaseSurnames(const UppercaseSurnames&) = delete;
+  UppercaseSurnames& operator=(const UppercaseSurnames&) = delete;
+  bool saved() const { return saved_; }
+
+ private:
+  bool saved_;
+};
 
 // The FAMILY GROUP RECORD entry of the Charts and Forms menu: the forms type, the family
 // (SEARCH FOR FAMILY), the notes questions, for forms with ordinances "Will this form be used

@@ -38,11 +38,21 @@ struct GatherState {
   std::vector<ChartQueueEntry> queue;
   std::size_t queue_read = 0;
   std::vector<RecordNumber> families;
+  // A table ran out of room in this print: no further continuation is given.
+  bool out_of_room = false;
 };
 
 GatherState g;
 
 constexpr std::string_view kNoMemoryText = "Not enough memory for pedigree print.";
+constexpr std::string_view kOutOfRoomText = "Out of room on pedigree chart work space.";
+
+// The first table of the print to run out of room says so, once.
+void run_out_of_room() {
+  if (g.out_of_room) return;
+  g.out_of_room = true;
+  msg_wait(kOutOfRoomText);
+}
 
 // The generation of position i (>= 1) counted from number 1 of the chart (0 for number 1).
 int depth_of(int position) { return std::bit_width(static_cast<unsigned>(position)) - 1; }
@@ -141,6 +151,8 @@ bool record_place(RecordNumber person, int position) {
   if (g.xref.size() < kChartXrefRoom) {
     g.xref.push_back({person, static_cast<std::uint16_t>(g.state.chart_number),
                       static_cast<std::uint8_t>(position)});
+  } else {
+    run_out_of_room();
   }
   return false;
 }
@@ -176,10 +188,13 @@ bool place_parent(int position, RecordNumber who, int generation) {
   if (on_own_line(who, position)) g.chart.parents[at] = kNoRecord;
   const bool last_generation = position >= chart_last_generation_start(g.state.generations);
   if (last_generation && !repeat && !g.state.single_chart &&
-      generation < g.state.generation_limit && g.chart.parents[at] != kNoRecord &&
-      g.queue.size() - g.queue_read + static_cast<std::size_t>(pending_continuations()) <
-          kChartQueueRoom) {
-    g.chart.continuation[at] = g.state.next_chart++;
+      generation < g.state.generation_limit && g.chart.parents[at] != kNoRecord && !g.out_of_room) {
+    if (g.queue.size() - g.queue_read + static_cast<std::size_t>(pending_continuations()) <
+        kChartQueueRoom) {
+      g.chart.continuation[at] = g.state.next_chart++;
+    } else {
+      run_out_of_room();
+    }
   }
   return true;
 }
@@ -228,7 +243,12 @@ bool build_chart(const IndividualBuffer& number1, const MarriageBuffer& marriage
   if (!g.state.single_chart) {
     for (int j = 0; j < end; ++j) {
       const RecordNumber mrin = g.chart.couples[static_cast<std::size_t>(j)].marriage();
-      if (mrin != kNoRecord && g.families.size() < kChartFamilyRoom) g.families.push_back(mrin);
+      if (mrin == kNoRecord) continue;
+      if (g.families.size() < kChartFamilyRoom) {
+        g.families.push_back(mrin);
+      } else {
+        run_out_of_room();
+      }
     }
     for (int p = end; p < chart_position_end(g.state.generations); ++p) {
       const auto at = static_cast<std::size_t>(p);
@@ -309,6 +329,7 @@ bool chart_print_start(int generations, int generation_limit) {
 }
 
 void chart_print_end() {
+  g.out_of_room = false;
   g.xref = {};
   g.queue = {};
   g.queue_read = 0;
@@ -377,3 +398,21 @@ bool chart_is_repeat(int position, std::uint32_t* chart, int* first_position) {
   if (person == kNoRecord || !chart_first_place(person, chart, first_position)) return false;
   return *chart != g.state.chart_number || *first_position != position;
 }
+
+void chart_print_set_start(std::uint32_t first_chart, int previous_position,
+                           std::uint32_t previous_chart, int generation_limit) {
+  g.state.chart_number = std::max<std::uint32_t>(first_chart, 1);
+  g.state.next_chart = g.state.chart_number + 1;
+  g.state.previous_position = previous_position;
+  g.state.previous_chart = previous_chart;
+  g.state.generation_limit = generation_limit;
+}
+
+std::size_t chart_xref_count() { return g.xref.size(); }
+
+ChartPlace chart_xref_at(std::size_t index) {
+  const ChartXref& x = g.xref.at(index);
+  return {.person = x.person, .chart = x.chart, .position = x.position};
+}
+
+bool chart_out_of_room() { return g.out_of_room; }

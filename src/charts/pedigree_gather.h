@@ -122,6 +122,16 @@ const ChartState& chart_state();
 [[nodiscard]] bool chart_print_start(int generations, int generation_limit);
 // Gives the room of the tables back (the end of every print).
 void chart_print_end();
+// For a cascade that continues an earlier one: the first chart gets number `first_chart` (the
+// next free number follows it), its number 1 is said to be the same as `previous_position` on
+// chart `previous_chart` (0 and 0: nowhere), and the print reaches `generation_limit`
+// generations. REQUIRES: chart_print_start was called.
+void chart_print_set_start(std::uint32_t first_chart, int previous_position,
+                           std::uint32_t previous_chart, int generation_limit);
+// True once a table of the print ran out of room ("Out of room on pedigree chart work space."
+// was shown, once): from then on no continuation is given, and people or families that did not
+// fit are not recorded.
+[[nodiscard]] bool chart_out_of_room();
 
 // ---- Gathering ----
 
@@ -146,6 +156,17 @@ void chart_print_end();
 // was first placed on another chart or at another position of this one. Always false on single
 // charts.
 [[nodiscard]] bool chart_is_repeat(int position, std::uint32_t* chart, int* first_position);
+
+// The cross-reference table: the first place of every person placed in this print, in the
+// order they were placed.
+struct ChartPlace {
+  RecordNumber person = kNoRecord;
+  std::uint32_t chart = 0;
+  int position = 0;
+};
+[[nodiscard]] std::size_t chart_xref_count();
+// REQUIRES: index < chart_xref_count().
+[[nodiscard]] ChartPlace chart_xref_at(std::size_t index);
 
 // The MRINs of every couple of every chart of the print, in the order the charts were built (at
 // most kChartFamilyRoom).

@@ -16,6 +16,7 @@ struct MouseState {
   int pressed_key = -1;  // the spot under the button that went down
   bool saved = false;
   const HotSpot* saved_active = nullptr;
+  const HotSpot* saved_follow = nullptr;
 };
 
 MouseState g_mouse;
@@ -106,12 +107,15 @@ void mouse_save() {
   if (!g_mouse.present || g_mouse.saved) return;
   g_mouse.saved = true;
   g_mouse.saved_active = g_mouse.active;
+  g_mouse.saved_follow = g_mouse.follow;
   mouse_off();
 }
 
 void mouse_restore() {
   if (!g_mouse.present || !g_mouse.saved) return;
   g_mouse.saved = false;
+  // A display that followed the pointer follows it again.
+  if (g_mouse.saved_follow != nullptr) mouse_follow(g_mouse.saved_follow);
   if (g_mouse.saved_active != nullptr) mouse_spots(g_mouse.saved_active);
 }
 

@@ -5,6 +5,7 @@
 #include "base/config_block.h"
 #include "charts/ahnentafel_chart.h"
 #include "charts/ancestry_chart.h"
+#include "charts/cascading_print.h"
 #include "charts/descendancy_chart.h"
 #include "charts/entry_forms.h"
 #include "charts/family_group_record.h"
@@ -12,6 +13,7 @@
 #include "console/menu.h"
 #include "exchange/tavrin_listing.h"
 #include "focus/focus_screen.h"
+#include "focus/user_forms_screen.h"
 #include "frame/music_player.h"
 #include "frame/statistics.h"
 #include "frame/temporary_config.h"
@@ -85,7 +87,7 @@ constexpr MenuEntry kDeleteDataMenu[] = {
 constexpr MenuEntry kChartsMenu[] = {
     {.title = "Pedigree Chart", .handler = &pedigree_chart_menu},
     {.title = "Family Group Record", .handler = &family_group_record},
-    {.title = "Cascading Pedigree/FGR", .handler = &feature_not_available},
+    {.title = "Cascading Pedigree/FGR", .handler = &cascading_pedigree_print},
     {.title = "Ancestry Chart", .handler = &ancestry_chart},
     {.title = "Ancestry Wall Chart", .handler = &ancestry_wall_chart},
     {.title = "Descendancy Chart", .handler = &descendancy_chart},
@@ -124,14 +126,14 @@ constexpr MenuEntry kSummariesMenu[] = {
 };
 
 constexpr MenuEntry kUserDefinedMenu[] = {
-    {.title = "Forms", .handler = &feature_not_available},
+    {.title = "Forms", .handler = &forms_menu},
     {.title = "Reports", .handler = &focus_menu},
     {.title = "Return to Previous Menu"},
     {.title = nullptr},
 };
 
 constexpr MenuEntry kRangePrintMenu[] = {
-    {.title = "Family Group Records", .handler = &feature_not_available},
+    {.title = "Family Group Records", .handler = &range_family_group_records},
     {.title = "Individual Summaries", .handler = &range_individual_summaries},
     {.title = "Family Summaries", .handler = &range_family_summaries},
     {.title = "Return to Previous Menu"},
@@ -143,8 +145,8 @@ constexpr MenuEntry kOrdinanceReportsMenu[] = {
     {.title = "Marriage Entry Form", .handler = &marriage_entry_form},
     {.title = "Incomplete Individual Ordinances", .handler = &incomplete_individual_ordinances},
     {.title = "Incomplete Marriage Sealings", .handler = &incomplete_marriage_sealings},
-    {.title = "List of Individual Entry Forms", .handler = &feature_not_available},
-    {.title = "List of Marriage Entry Forms", .handler = &feature_not_available},
+    {.title = "List of Individual Entry Forms", .handler = &list_individual_entry_forms},
+    {.title = "List of Marriage Entry Forms", .handler = &list_marriage_entry_forms},
     {.title = "Return to Previous Menu"},
     {.title = nullptr},
 };

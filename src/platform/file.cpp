@@ -678,6 +678,30 @@ int file_sync_disk(const HostFile& file) {
   return ::syncfs(file.fd) == 0 ? 0 : errno;
 }
 
+int file_list_directory(std::string_view dir, std::string_view suffix,
+                        std::vector<std::string>* names) {
+  names->clear();
+  const FileName where = file_path("", dir);
+  if (where.error != 0) return where.error;
+  const std::string path = where.path.empty() ? std::string("./") : where.path;
+  DIR* d = ::opendir(path.c_str());
+  if (d == nullptr) return errno;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string_view name = e->d_name;
+    if (name.size() <= suffix.size() ||
+        !file_name_equal(name.substr(name.size() - suffix.size()), suffix)) {
+      continue;
+    }
+    struct stat st {};
+    const std::string full = path + (path.back() == '/' ? "" : "/") + std::string(name);
+    if (::stat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    names->emplace_back(name);
+  }
+  ::closedir(d);
+  std::sort(names->begin(), names->end());
+  return 0;
+}
+
 std::string file_canonical(const std::string& path) {
   auto real = [](const std::string& p) {
     std::string out;
@@ -839,4 +863,9 @@ bool file_faults_parse(std::string_view text) {
 void file_faults_clear() {
   g_faults_loaded = true;
   g_faults.clear();
+}
+
+int file_faults_unfired() {
+  return static_cast<int>(
+      std::count_if(g_faults.begin(), g_faults.end(), [](const FaultRule& r) { return !r.fired; }));
 }

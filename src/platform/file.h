@@ -143,6 +143,12 @@ bool file_is_special(const std::string& path);
 // question and shows nothing (a read-only medium or missing permission gives false).
 bool file_writable(const std::string& path);
 
+// The names of the ordinary files in the directory `dir` (a prefix as for file_path) whose
+// names end with `suffix`, letter case aside (".frm" finds "A.FRM"), in byte order of their
+// names; 0 or an errno (the directory cannot be read).
+[[nodiscard]] int file_list_directory(std::string_view dir, std::string_view suffix,
+                                      std::vector<std::string>* names);
+
 // Writes to CON and the printers go to the writer the printing code installs. It returns the
 // number of bytes taken or -1 with *err set. Without a writer such writes fail with ENXIO.
 using FileDeviceWriter = std::int64_t (*)(FileDevice device, int unit,
@@ -195,6 +201,8 @@ void file_fault_inject(std::string_view name, FileOp op, int nth, int err);
 [[nodiscard]] bool file_faults_parse(std::string_view text);
 // Removes every rule, QLN_FAULTS ones included.
 void file_faults_clear();
+// The number of rules that have not fired yet.
+int file_faults_unfired();
 
 // Kill tests: the process ends with SIGKILL at the `nth` write (from 1, counted from now) to
 // any disk file, truncations and deletions included: before the write, after half of its bytes,

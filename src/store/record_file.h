@@ -134,6 +134,8 @@ std::int64_t uwrite(int slot, std::span<const std::uint8_t> buf);
 // error is shown ("Error: %s, file: %s (uwrite)"); one that stopped without an error is a full
 // disk.
 void ushow_short_write(int slot);
+// Shows the failure of the last uread on `slot` that failed ("Error: %s, file: %s (uread)").
+void ushow_read_failure(int slot);
 // Sets the position (whence 0 start, 1 current, 2 end); returns it, negative after a failure
 // has been shown.
 std::int64_t useek(int slot, std::int32_t offset, int whence);
@@ -165,6 +167,10 @@ using FreeRecordCheck = bool (*)(std::span<const std::uint8_t> record);
 // The journal's side: reads the header of every open slot of host path `path` again (after
 // the journal put the file back as it was).
 void ufile_reload_header(std::string_view path);
+
+// Damaged headers are reported once per file while a data set is open; a new opening (or a new
+// set) reports them again.
+void ufile_reset_reports();
 
 // Inspection
 
