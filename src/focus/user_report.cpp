@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "focus/user_forms.h"
 #include "maintain/family_walk.h"
 #include "maintain/identify.h"
 #include "maintain/record_screens.h"
@@ -84,24 +85,6 @@ bool uses(const ReportDefinition& d, std::int32_t code) {
   return std::any_of(d.lines.begin(), d.lines.end(),
                      [&](const ReportFieldLine& l) { return l.content == code; });
 }
-
-// Switches the definition's type on for its lifetime and off again on every way out.
-class ReportFont {
- public:
-  explicit ReportFont(char font) : font_(font) {
-    if (font_ == 'C') pr_compressed_on();
-    if (font_ == 'E') pr_elite_on();
-  }
-  ~ReportFont() {
-    if (font_ == 'C') pr_compressed_off();
-    if (font_ == 'E') pr_elite_off();
-  }
-  ReportFont(const ReportFont&) = delete;
-  ReportFont& operator=(const ReportFont&) = delete;
-
- private:
-  char font_;
-};
 
 // The one-row blocks of the further spouses of `person` (the first marriage that names a spouse
 // was printed with the person). False when printing stopped.
@@ -207,7 +190,10 @@ std::string report_check(const ReportDefinition& d) {
     return "\a'Page width' multiplied by 'page length' must be between 1 and 8712.";
   }
   if (d.page_width > kMaxPageColumns) return "\a'Page width' must not be more than 255.";
-  if (report_heading_rows(d) + report_block_rows(d) + kBottomReserve > d.page_length) {
+  // A block also stays below the forms engine's end row (only page lengths the screen cannot
+  // give would allow more).
+  const int rows = report_block_rows(d);
+  if (report_heading_rows(d) + rows + kBottomReserve > d.page_length || rows >= kFormEndRow) {
     return "\a'Page length' is too small for the heading and one block.";
   }
   return {};
@@ -242,7 +228,7 @@ bool user_report_print(const FocusTable& table, const ReportDefinition& d) {
   if (!pr_begin()) return false;
   (void)pr_start(text_of(d.title1), text_of(d.title2), text_of(d.heading1), text_of(d.heading2), 1,
                  1);
-  ReportFont font(d.font[0]);
+  ScopedPrintType font(d.font[0], false);
   const bool relatives = uses(d, kContentSpouseFlag) || uses(d, kContentSpouseName);
   const bool rins = uses(d, kContentRin);
   ReportBlock block;

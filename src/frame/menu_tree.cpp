@@ -13,6 +13,7 @@
 #include "console/menu.h"
 #include "exchange/tavrin_listing.h"
 #include "focus/focus_screen.h"
+#include "focus/user_forms_screen.h"
 #include "frame/music_player.h"
 #include "frame/statistics.h"
 #include "frame/temporary_config.h"
@@ -125,7 +126,7 @@ constexpr MenuEntry kSummariesMenu[] = {
 };
 
 constexpr MenuEntry kUserDefinedMenu[] = {
-    {.title = "Forms", .handler = &feature_not_available},
+    {.title = "Forms", .handler = &forms_menu},
     {.title = "Reports", .handler = &focus_menu},
     {.title = "Return to Previous Menu"},
     {.title = nullptr},

@@ -188,7 +188,7 @@ bool parse_op(std::string_view s, FileOp* out) {
   static constexpr std::pair<const char*, FileOp> kOps[] = {
       {"open", FileOp::kOpen},     {"read", FileOp::kRead},     {"write", FileOp::kWrite},
       {"create", FileOp::kCreate}, {"close", FileOp::kClose},   {"unlink", FileOp::kUnlink},
-      {"sync", FileOp::kSync},     {"rename", FileOp::kRename},
+      {"sync", FileOp::kSync},     {"rename", FileOp::kRename}, {"access", FileOp::kAccess},
   };
   for (const auto& [name, op] : kOps) {
     if (s == name) {
@@ -678,6 +678,30 @@ int file_sync_disk(const HostFile& file) {
   return ::syncfs(file.fd) == 0 ? 0 : errno;
 }
 
+int file_list_directory(std::string_view dir, std::string_view suffix,
+                        std::vector<std::string>* names) {
+  names->clear();
+  const FileName where = file_path("", dir);
+  if (where.error != 0) return where.error;
+  const std::string path = where.path.empty() ? std::string("./") : where.path;
+  DIR* d = ::opendir(path.c_str());
+  if (d == nullptr) return errno;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string_view name = e->d_name;
+    if (name.size() <= suffix.size() ||
+        !file_name_equal(name.substr(name.size() - suffix.size()), suffix)) {
+      continue;
+    }
+    struct stat st {};
+    const std::string full = path + (path.back() == '/' ? "" : "/") + std::string(name);
+    if (::stat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    names->emplace_back(name);
+  }
+  ::closedir(d);
+  std::sort(names->begin(), names->end());
+  return 0;
+}
+
 std::string file_canonical(const std::string& path) {
   auto real = [](const std::string& p) {
     std::string out;
@@ -708,6 +732,7 @@ bool file_is_special(const std::string& path) {
 }
 
 bool file_writable(const std::string& path) {
+  if (fault_for(path.empty() ? "." : path, FileOp::kAccess) != 0) return false;
   return ::access(path.empty() ? "." : path.c_str(), W_OK) == 0;
 }
 

@@ -143,6 +143,12 @@ bool file_is_special(const std::string& path);
 // question and shows nothing (a read-only medium or missing permission gives false).
 bool file_writable(const std::string& path);
 
+// The names of the ordinary files in the directory `dir` (a prefix as for file_path) whose
+// names end with `suffix`, letter case aside (".frm" finds "A.FRM"), in byte order of their
+// names; 0 or an errno (the directory cannot be read).
+[[nodiscard]] int file_list_directory(std::string_view dir, std::string_view suffix,
+                                      std::vector<std::string>* names);
+
 // Writes to CON and the printers go to the writer the printing code installs. It returns the
 // number of bytes taken or -1 with *err set. Without a writer such writes fail with ENXIO.
 using FileDeviceWriter = std::int64_t (*)(FileDevice device, int unit,
@@ -186,7 +192,17 @@ std::string file_lock_busy_text(std::string_view dir);
 
 // Fault injection (tests)
 
-enum class FileOp : std::uint8_t { kOpen, kRead, kWrite, kCreate, kClose, kUnlink, kSync, kRename };
+enum class FileOp : std::uint8_t {
+  kOpen,
+  kRead,
+  kWrite,
+  kCreate,
+  kClose,
+  kUnlink,
+  kSync,
+  kRename,
+  kAccess,  // the test whether a file may be written (file_writable)
+};
 
 // Makes the `nth` (from 1) operation `op` on any file whose last path component is `name`
 // (letter case ignored), counted from now, fail with errno `err`. One failure per rule.

@@ -453,6 +453,14 @@ void ushow_short_write(int slot) {
   show_failure("");
 }
 
+void ushow_read_failure(int slot) {
+  const int err = g_sys_err;
+  g_op = "uread";
+  if (slot_of(slot) == nullptr) return;
+  g_sys_err = err != 0 ? err : EIO;
+  show_failure("");
+}
+
 std::int64_t useek(int slot, std::int32_t offset, int whence) {
   g_op = "useek";
   RecordFile* s = slot_of(slot);

@@ -134,6 +134,8 @@ std::int64_t uwrite(int slot, std::span<const std::uint8_t> buf);
 // error is shown ("Error: %s, file: %s (uwrite)"); one that stopped without an error is a full
 // disk.
 void ushow_short_write(int slot);
+// Shows the failure of the last uread on `slot` that failed ("Error: %s, file: %s (uread)").
+void ushow_read_failure(int slot);
 // Sets the position (whence 0 start, 1 current, 2 end); returns it, negative after a failure
 // has been shown.
 std::int64_t useek(int slot, std::int32_t offset, int whence);

@@ -197,4 +197,49 @@ TEST_F(FocusProgram, EmptyTableRefusesBrowseAndReport) {
   EXPECT_TRUE(has(s.screen(), "(302 individuals)")) << s.screen();
 }
 
+// The example forms of share/: the letter twice in normal type, the census form in compressed
+// type, each line after the left margin of its type. The letter's bytes are computed here from
+// the form file itself; the census form must hold its text the same way after the compressed
+// type's control string.
+TEST_F(FocusProgram, ExampleFormsPrintAsTheyStand) {
+  const auto expected = [](const std::string& form, int copies, int margin) {
+    const std::string text = form.substr(form.find('\n') + 1);
+    const std::string pad(static_cast<std::size_t>(margin), ' ');
+    std::string one = pad;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      one += text[i];
+      if (text[i] == '\n' && i + 1 < text.size()) one += pad;
+    }
+    std::string out;
+    for (int c = 0; c < copies; ++c) out += one;
+    return out;
+  };
+  const std::string letter = test_file_bytes(test_source_dir() + "/share/letter.frm");
+  const std::string census = test_file_bytes(test_source_dir() + "/share/census.frm");
+  ASSERT_EQ(letter[0], 'N');
+  ASSERT_EQ(census[0], 'C');
+
+  std::filesystem::remove(dir_ + "/print.dat");
+  ProgramSession s({"qln"}, dir_);
+  s.keys("ENTER \"6\" \"1\" \"2\" F1 \"6\" \"1\"");
+  ASSERT_TRUE(has(s.screen(), "PRINT USER-DEFINED FORMS")) << s.screen();
+  EXPECT_TRUE(has(s.screen(), "1. Census extraction form"));
+  EXPECT_TRUE(has(s.screen(), "2. Letter to a records office"));
+  s.keys("\"2\"");
+  EXPECT_TRUE(has(s.row(22), "How many copies?"));
+  s.keys("\"2\" ENTER");
+  const std::string after_letter = test_file_bytes(dir_ + "/print.dat");
+  EXPECT_EQ(after_letter, expected(letter, 2, config().bind_width(0)));
+  s.keys("\"1\"");
+  s.keys("ENTER");
+  ASSERT_TRUE(has(s.screen(), "PRINT USER-DEFINED FORMS")) << s.screen();
+  s.end_input();
+  const std::string file = test_file_bytes(dir_ + "/print.dat");
+  expect_test_golden(file, "focus_forms.prn");
+  ASSERT_EQ(file.substr(0, after_letter.size()), after_letter);
+  const std::string census_part = file.substr(after_letter.size());
+  const std::string body = expected(census, 1, config().bind_width(2));
+  EXPECT_NE(census_part.find(body), std::string::npos);
+}
+
 }  // namespace

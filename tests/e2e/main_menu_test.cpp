@@ -79,15 +79,10 @@ TEST(Program, EveryMenuOpensWithItsTitles) {
   }
 }
 
-TEST(Program, WrongKeyAndUnbuiltFeature) {
+TEST(Program, WrongKeyIsRefused) {
   ProgramSession s;
   s.keys("ENTER \"x\"");
   EXPECT_EQ(s.row(23), pad(27, "You must enter 1 to 8 or 0"));
-  // An entry of a later release: Print Forms and Reports, User-Defined, Forms.
-  s.keys("\"6\" \"6\" \"1\"");
-  EXPECT_EQ(s.row(22), "This feature is not yet available. Press <Return>");
-  s.keys("ENTER");
-  EXPECT_NE(s.screen().find("USER-DEFINED REPORTS MENU"), std::string::npos) << s.screen();
 }
 
 TEST(Program, ReturnToSystemShowsTheBackupReminder) {
