@@ -89,14 +89,32 @@ void page_store(std::uint8_t ch) {
 
 bool page_moves(char c) { return c == 8 || c == 10 || c == 13; }
 
+// True when s holds a backspace, line feed or carriage return. Eight bytes at a time are
+// tested for a byte below 14; only a word that has one is looked at byte by byte.
+bool any_moves(std::string_view s) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHigh = 0x8080808080808080;
+  std::size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, s.data() + i, sizeof w);
+    if (((w - kOnes * 14) & ~w & kHigh) == 0) continue;
+    for (std::size_t k = i; k < i + 8; ++k) {
+      if (page_moves(s[k])) return true;
+    }
+  }
+  for (; i < s.size(); ++i) {
+    if (page_moves(s[i])) return true;
+  }
+  return false;
+}
+
 // Characters into the page from the position on, as scr_putc stores them one by one, in one
 // copy per run of characters that do not move the position otherwise. The position stays on
 // the page: characters past its last column all land in that column, the last one staying.
 void page_store_run(std::string_view s) {
-  // Most runs hold no character that moves: one pass (which the compiler can widen) finds out.
-  bool moves = false;
-  for (char c : s) moves |= page_moves(c);
-  if (!moves) {
+  // Most runs hold no character that moves: they go over in one copy.
+  if (!any_moves(s)) {
     const std::size_t row_at =
         static_cast<std::size_t>(g.row) * static_cast<std::size_t>(g.page.cols);
     const std::size_t col = static_cast<std::size_t>(g.col);

@@ -10,6 +10,7 @@
 #include "console/menu.h"
 #include "console/screen.h"
 #include "maintain/pedigree_view.h"
+#include "maintain/record_screens.h"
 #include "platform/file.h"
 #include "print/print_destination.h"
 #include "store/data_set.h"
@@ -174,9 +175,10 @@ bool data_directory_change(std::string_view dir) {
     scr_clear_line(23);
   }
   if (opened == DataSetOpen::kOpen || opened == DataSetOpen::kReadOnly) {
-    // The browser's person belongs to the other data set.
+    // The browser's person and the records the ditto key copies from belong to the other set.
     browser_person = kNoRecord;
     browser_marriage = kNoRecord;
+    record_screens_forget_stored();
     return true;
   }
   // Refused (its journal cannot be played back): back to the old directory and its lock.

@@ -364,6 +364,12 @@ std::string corner_title() { return g_corner; }
 const IndividualBuffer& last_stored_individual() { return g_last_individual; }
 const MarriageBuffer& last_stored_marriage() { return g_last_marriage; }
 
+void record_screens_forget_stored() {
+  g_individual_stored = false;
+  g_marriage_stored = false;
+  connect_ditto();
+}
+
 // ---- Layouts ----
 
 std::span<const FormField> individual_form() { return kIndividualForm; }

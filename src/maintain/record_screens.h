@@ -67,6 +67,9 @@ void set_corner_title(std::string_view title);
 // Copies of the work buffers taken at the last save of each screen (number 0 until then).
 [[nodiscard]] const IndividualBuffer& last_stored_individual();
 [[nodiscard]] const MarriageBuffer& last_stored_marriage();
+// Forgets both copies, so the ditto key copies nothing: they belong to the data set (its name
+// numbers) that was in use when they were stored.
+void record_screens_forget_stored();
 
 // ---- Layouts ----
 

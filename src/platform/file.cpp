@@ -188,7 +188,7 @@ bool parse_op(std::string_view s, FileOp* out) {
   static constexpr std::pair<const char*, FileOp> kOps[] = {
       {"open", FileOp::kOpen},     {"read", FileOp::kRead},     {"write", FileOp::kWrite},
       {"create", FileOp::kCreate}, {"close", FileOp::kClose},   {"unlink", FileOp::kUnlink},
-      {"sync", FileOp::kSync},     {"rename", FileOp::kRename},
+      {"sync", FileOp::kSync},     {"rename", FileOp::kRename}, {"access", FileOp::kAccess},
   };
   for (const auto& [name, op] : kOps) {
     if (s == name) {
@@ -732,6 +732,7 @@ bool file_is_special(const std::string& path) {
 }
 
 bool file_writable(const std::string& path) {
+  if (fault_for(path.empty() ? "." : path, FileOp::kAccess) != 0) return false;
   return ::access(path.empty() ? "." : path.c_str(), W_OK) == 0;
 }
 
@@ -863,4 +864,9 @@ bool file_faults_parse(std::string_view text) {
 void file_faults_clear() {
   g_faults_loaded = true;
   g_faults.clear();
+}
+
+int file_faults_unfired() {
+  return static_cast<int>(
+      std::count_if(g_faults.begin(), g_faults.end(), [](const FaultRule& r) { return !r.fired; }));
 }

@@ -192,7 +192,17 @@ std::string file_lock_busy_text(std::string_view dir);
 
 // Fault injection (tests)
 
-enum class FileOp : std::uint8_t { kOpen, kRead, kWrite, kCreate, kClose, kUnlink, kSync, kRename };
+enum class FileOp : std::uint8_t {
+  kOpen,
+  kRead,
+  kWrite,
+  kCreate,
+  kClose,
+  kUnlink,
+  kSync,
+  kRename,
+  kAccess,  // the test whether a file may be written (file_writable)
+};
 
 // Makes the `nth` (from 1) operation `op` on any file whose last path component is `name`
 // (letter case ignored), counted from now, fail with errno `err`. One failure per rule.
@@ -201,6 +211,8 @@ void file_fault_inject(std::string_view name, FileOp op, int nth, int err);
 [[nodiscard]] bool file_faults_parse(std::string_view text);
 // Removes every rule, QLN_FAULTS ones included.
 void file_faults_clear();
+// The number of rules that have not fired yet.
+int file_faults_unfired();
 
 // Kill tests: the process ends with SIGKILL at the `nth` write (from 1, counted from now) to
 // any disk file, truncations and deletions included: before the write, after half of its bytes,

@@ -32,6 +32,25 @@ TEST_F(PageImageTest, ConsoleOperationsComposeIntoThePage) {
   EXPECT_EQ(console_->screen(), screen_before);
 }
 
+// Long runs go into the page whole; they keep the one-character rules of the edge and of the
+// characters that move the position.
+TEST_F(PageImageTest, LongRunsKeepTheRulesOfSingleCharacters) {
+  ASSERT_TRUE(pr_size(3, 12));
+  pr_compose_on();
+  scr_puts("abcdefghijk\rXY");
+  scr_goto(1, 0);
+  scr_puts("0123456789ABCDEFG");
+  scr_goto(2, 4);
+  attr_bold();
+  scr_putn("bold", 6);
+  pr_compose_off();
+  EXPECT_EQ(page_image().to_text(),
+            "XYcdefghijk\n"
+            "0123456789AG\n"
+            "    bold\n");
+  EXPECT_EQ(page_image().bold_text(), "\n\n    ******\n");
+}
+
 TEST_F(PageImageTest, BoldGoesIntoItsOwnPlaneAndTheCellKeepsTheCharacter) {
   ASSERT_TRUE(pr_size(2, 12));
   pr_compose_on();

@@ -4,6 +4,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -309,6 +310,22 @@ int last_cell(const PageImage& page, int r, Shown shown) {
 
 std::uint8_t text_cell(std::uint8_t cell) { return cell == 0 ? ' ' : cell; }
 
+// True when the n bytes at p are all printable ASCII (0x20-0x7E), tested eight at a time.
+bool all_printable_ascii(const std::uint8_t* p, std::size_t n) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHigh = 0x8080808080808080;
+  for (; n >= 8; p += 8, n -= 8) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, p, sizeof w);
+    if (((w - kOnes * 0x20) & ~w & kHigh) != 0) return false;  // a byte below 0x20
+    if (((w + kOnes) | w) & kHigh) return false;               // a byte above 0x7E
+  }
+  for (; n > 0; --n, ++p) {
+    if (*p < 0x20 || *p >= 0x7F) return false;
+  }
+  return true;
+}
+
 // A page into a text file: each row after the margin, its characters as text, a line feed;
 // a blank row is an empty line.
 bool text_page(const PageImage& page) {
@@ -322,8 +339,7 @@ bool text_page(const PageImage& page) {
       line.assign(static_cast<std::size_t>(g.margin), ' ');
       const auto end = static_cast<std::size_t>(last) + 1;
       // Printable ASCII is its own glyph: a row of nothing else goes over whole.
-      bool plain = true;
-      for (std::size_t c = 0; c < end; ++c) plain &= cells[c] >= 0x20 && cells[c] < 0x7F;
+      const bool plain = all_printable_ascii(cells, end);
       if (plain) {
         line.append(reinterpret_cast<const char*>(cells), end);
       }

@@ -176,6 +176,8 @@ std::uint32_t alpha_find(RecordNumber person) {
 // ---- Rebuilding ----
 
 bool alpha_needs_rebuild(bool when_older) {
+  // A data set that cannot be written uses its index as it is.
+  if (data_set_read_only()) return false;
   if (g_count == 0) return true;
   if (!when_older || g_in_memory) return false;
   const RecordFile* alpha = ufile_slot(g_slot);

@@ -87,6 +87,11 @@ int reclaim_file(bool individuals) {
 
 }  // namespace
 
+bool data_set_file(std::string_view name) {
+  return std::any_of(std::begin(kDataSetFiles), std::end(kDataSetFiles),
+                     [&](std::string_view f) { return file_name_equal(f, name); });
+}
+
 bool data_set_read_only() { return g_read_only; }
 void data_set_set_read_only(bool on) { g_read_only = on; }
 void data_set_refuse_change() { ufile_message(kReadOnlyText); }
@@ -109,6 +114,7 @@ int data_set_reclaim_reservations() {
 DataSetOpen data_set_open() {
   data_close_all();
   g_read_only = false;
+  ufile_reset_reports();
   const std::string dir = u_data_dir();
   const DirLock lock = file_lock_directory(dir);
   if (lock == DirLock::kBusy) {
@@ -134,6 +140,7 @@ void data_set_close() {
   data_close_all();
   file_unlock_directory();
   g_read_only = false;
+  ufile_reset_reports();
 }
 
 bool data_set_owns_path(const std::string& path, std::string_view data_dir) {
@@ -153,7 +160,5 @@ bool data_set_owns_path(const std::string& path, std::string_view data_dir) {
   const std::size_t slash = real.rfind('/');
   const std::string parent = slash == 0 ? "/" : real.substr(0, slash);
   const std::string_view base = std::string_view(real).substr(slash + 1);
-  if (parent != dir) return false;
-  return std::any_of(std::begin(kDataSetFiles), std::end(kDataSetFiles),
-                     [&](std::string_view f) { return file_name_equal(f, base); });
+  return parent == dir && data_set_file(base);
 }

@@ -40,6 +40,10 @@ inline constexpr const char* kJournalReadOnlyText =
 // Releases the lock; the read-only state ends.
 void data_set_close();
 
+// True when `name` (a last path component, any letter case) is a file of a data set: its data
+// files, the alphabetic index, the journal or the lock file.
+bool data_set_file(std::string_view name);
+
 // Whether every change is refused.
 bool data_set_read_only();
 void data_set_set_read_only(bool on);

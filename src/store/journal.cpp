@@ -434,13 +434,13 @@ void DataChange::rollback() {
 
 bool journal_before_write(int slot, std::int64_t offset, std::int64_t length) {
   const RecordFile* s = ufile_slot(slot);
-  if (s == nullptr || s->header_records == 0 || !journal_covers_file(base_of(s->file.path))) {
-    return true;
-  }
-  if (data_set_read_only()) {
+  if (s == nullptr || s->header_records == 0) return true;
+  const std::string name = base_of(s->file.path);
+  if (data_set_read_only() && data_set_file(name)) {
     data_set_refuse_change();
     return false;
   }
+  if (!journal_covers_file(name)) return true;
   if (!g_enabled || g_change.depth == 0) return true;
   if (g_change.failed) return false;
   CoveredFile* f = covered_for_slot(slot);

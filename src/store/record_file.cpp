@@ -237,7 +237,7 @@ int open_slot(std::string_view name, OpenFlags flags, int record_size, bool crea
   // A read-only data set is opened for reading only: no write is ever attempted on it.
   const bool data_file = header && journal_covers_file(base_name(host.path));
   FileAccess access = access_of(flags);
-  if (data_file && data_set_read_only()) access = FileAccess::kRead;
+  if (data_set_read_only() && data_set_file(base_name(host.path))) access = FileAccess::kRead;
   HostFile opened;
   if (int err = file_open(host, access, &opened)) {
     u_missing = file_missing_error(err);
@@ -702,6 +702,8 @@ void ufile_reload_header(std::string_view path) {
     s.chain_checked = false;
   }
 }
+
+void ufile_reset_reports() { g_damage_shown.clear(); }
 
 const RecordFile* ufile_slot(int slot) {
   if (slot < 0 || slot >= static_cast<int>(g_slots.size())) return nullptr;

@@ -168,6 +168,10 @@ using FreeRecordCheck = bool (*)(std::span<const std::uint8_t> record);
 // the journal put the file back as it was).
 void ufile_reload_header(std::string_view path);
 
+// Damaged headers are reported once per file while a data set is open; a new opening (or a new
+// set) reports them again.
+void ufile_reset_reports();
+
 // Inspection
 
 // The slot's state, or nullptr when the number is out of range or the slot is free.

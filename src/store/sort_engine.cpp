@@ -131,9 +131,10 @@ bool SortEngine::input_runs() {
       if (index % kPollEvery == 0) {
         if (ufile_break_pressed()) return false;
         if (!quiet_) {
-          ufile_progress(accepted_ == 0 ? std::string("Inputting records for sort...")
-                                        : str_printf("Inputting records for sort... %lu",
-                                                     static_cast<unsigned long>(accepted_)));
+          // Shown every few records: the count is written as "%lu" would, without the formatter.
+          ufile_progress(accepted_ == 0
+                             ? std::string("Inputting records for sort...")
+                             : "Inputting records for sort... " + std::to_string(accepted_));
         }
       }
     }
@@ -194,8 +195,7 @@ bool SortEngine::poll_output() {
   if (put_out_ % kPollEvery != 0) return true;
   if (ufile_break_pressed()) return false;
   if (!quiet_) {
-    ufile_progress(
-        str_printf("Outputting sorted records... %lu", static_cast<unsigned long>(put_out_)));
+    ufile_progress("Outputting sorted records... " + std::to_string(put_out_));  // "%lu"
   }
   return true;
 }

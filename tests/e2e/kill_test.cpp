@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -16,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "base/config_block.h"
+#include "platform/device_error.h"
 #include "platform/file.h"
 #include "store/data_check.h"
 #include "store/data_set.h"
@@ -66,6 +69,22 @@ std::string person_keys(char sex, const std::string& surname, bool new_surname,
   return keys + "F1";
 }
 
+// A fault for a run: the n-th `op` on `file` fails with `err`; device errors are answered with
+// Abort when `abort`, else with Retry.
+struct Fault {
+  const char* file;
+  FileOp op;
+  int nth;
+  int err;
+  bool abort;
+};
+
+bool g_abort = false;
+DeviceAnswer answer_device_error(const DeviceError&) {
+  if (g_abort && abort_allowed()) throw AbortProgram{};
+  return g_abort ? DeviceAnswer::kFail : DeviceAnswer::kRetry;
+}
+
 // The reference run's snapshots: the files after each change.
 std::string g_snap_dir;
 std::string g_run_dir;
@@ -93,8 +112,11 @@ class KillTest : public ::testing::Test {
   }
 
   // Runs `script` (one KEYS line each) in a forked copy of this test on a copy of the base
-  // set, killed at write `nth` (0: not killed). Returns the child's wait status.
-  int run(const std::vector<std::string>& script, int nth, KillPoint point, bool reference) {
+  // set, killed at write `nth` (0: not killed), or with `fault` injected and device errors
+  // answered by `answer`. Returns the child's wait status; the child leaves the number of its
+  // writes, and whether its fault fired, beside the set.
+  int run(const std::vector<std::string>& script, int nth, KillPoint point, bool reference,
+          const Fault* fault = nullptr) {
     const std::string dir = root_ + "/run";
     copy_dir(base_, dir);
     pid_t child = fork();
@@ -103,22 +125,114 @@ class KillTest : public ::testing::Test {
       g_snap_dir = root_ + "/snaps";
       if (reference) journal_set_commit_observer(&snapshot);
       file_kill_at_write(nth, point);
+      if (fault != nullptr) file_fault_inject(fault->file, fault->op, fault->nth, fault->err);
+      int unfired = 0;
+      // The scripts type no answer to "Would you like to create notes?".
+      config().set_flag(cfg::kNotesAfterSaving, false);
       {
         ProgramSession s({"qln"}, dir);
-        for (const std::string& keys : script) s.keys(keys);
+        if (fault != nullptr) {
+          g_abort = fault->abort;
+          device_error_set_handler(&answer_device_error);
+        }
+        for (const std::string& keys : script) {
+          if (!s.ended()) s.keys(keys);
+        }
         s.end_input();
+        unfired = file_faults_unfired();  // the session clears the faults as it goes
       }
-      std::ofstream(root_ + "/writes") << file_disk_writes();
-      _exit(::testing::Test::HasFailure() ? 3 : 0);
+      std::ofstream(root_ + "/writes") << file_disk_writes() << " " << unfired;
+      _exit(fault == nullptr && ::testing::Test::HasFailure() ? 3 : 0);
     }
     int status = 0;
     waitpid(child, &status, 0);
     return status;
   }
 
+  // Every write, read and close of each file of the set fails in turn (ENOSPC; EIO answered
+  // with Retry, and with Abort), until the n-th such operation is past the script. After each
+  // run the set, opened again, must be sound with no journal left; after a Retry it is the
+  // reference run's set, after an Abort the state after some whole number of its changes.
+  void faults_everywhere(const std::vector<std::string>& script) {
+    close_files();
+    fs::remove_all(root_ + "/snaps");
+    fs::create_directories(root_ + "/snaps");
+    ASSERT_EQ(run(script, 0, KillPoint::kBefore, true), 0);
+    std::vector<Files> states{files_of(base_)};
+    for (int i = 1; fs::exists(root_ + "/snaps/" + std::to_string(i)); ++i) {
+      states.push_back(files_of(root_ + "/snaps/" + std::to_string(i)));
+    }
+    const Files reference = states.back();
+    add_reclaimed(&states);
+    struct Mode {
+      FileOp op;
+      int err;
+      bool abort;
+    };
+    const Mode modes[] = {
+        {FileOp::kWrite, ENOSPC, false}, {FileOp::kWrite, EIO, false}, {FileOp::kWrite, EIO, true},
+        {FileOp::kRead, EIO, false},     {FileOp::kRead, EIO, true},   {FileOp::kClose, EIO, false},
+    };
+    int runs = 0;
+    for (const char* file : {"indiv2.dat", "marr2.dat", "name2.dat", "qln.jnl"}) {
+      for (const Mode& mode : modes) {
+        // The journal is only read when a set is opened again.
+        if (std::string_view(file) == "qln.jnl" && mode.op == FileOp::kRead) continue;
+        // Every write fails in turn; reads and closes, of which there are many more, at
+        // growing steps.
+        for (int nth = 1;; nth = mode.op == FileOp::kWrite ? nth + 1 : nth + 1 + nth / 2) {
+          SCOPED_TRACE(std::string(file) + " op " + std::to_string(static_cast<int>(mode.op)) +
+                       " errno " + std::to_string(mode.err) + (mode.abort ? " abort" : "") +
+                       " nth " + std::to_string(nth));
+          const Fault fault{file, mode.op, nth, mode.err, mode.abort};
+          ASSERT_EQ(run(script, 0, KillPoint::kBefore, false, &fault), 0);
+          int writes = 0;
+          int unfired = 0;
+          std::ifstream(root_ + "/writes") >> writes >> unfired;
+          if (unfired > 0) break;  // past the script's operations of this kind
+          ++runs;
+          const std::string dir = root_ + "/run";
+          ASSERT_EQ(reopen(dir), DataSetOpen::kOpen);
+          EXPECT_FALSE(journal_present(dir + "/"));
+          const DataCheckReport report = data_check(dir + "/");
+          EXPECT_TRUE(report.sound());
+          for (const std::string& p : report.problems) ADD_FAILURE() << p;
+          const Files now = files_of(dir);
+          if (mode.err == EIO && !mode.abort && mode.op != FileOp::kClose) {
+            EXPECT_TRUE(now == reference) << "a Retry did not end as the run without faults";
+          } else if (mode.abort) {
+            bool known = false;
+            for (const Files& state : states) known = known || state == now;
+            EXPECT_TRUE(known) << "not the state after a whole number of changes";
+          }
+        }
+      }
+    }
+    std::printf("%d fault runs\n", runs);
+    RecordProperty("fault_runs", runs);
+    EXPECT_GT(runs, 20);
+  }
+
+  // Adds each state with the reservations it holds given back, as the next start does.
+  void add_reclaimed(std::vector<Files>* states) {
+    const std::size_t whole = states->size();
+    for (std::size_t i = 0; i < whole; ++i) {
+      const std::string dir = root_ + "/reclaimed";
+      fs::remove_all(dir);
+      fs::create_directories(dir);
+      for (const auto& [name, bytes] : (*states)[i]) {
+        std::ofstream(dir + "/" + name, std::ios::binary) << bytes;
+      }
+      ASSERT_EQ(reopen(dir), DataSetOpen::kOpen);
+      Files reclaimed = files_of(dir);
+      if (reclaimed != (*states)[i]) states->push_back(std::move(reclaimed));
+    }
+  }
+
   // Kills the script at every write and judges each outcome. The counts go to the test's
   // record (and to the log).
-  void kill_everywhere(const std::vector<std::string>& script) {
+  // `changes`: how many changes the script makes (so a script that goes astray is seen).
+  void kill_everywhere(const std::vector<std::string>& script, std::size_t expected_changes) {
     close_files();
     // The reference run: the writes it makes and the states after its changes.
     fs::remove_all(root_ + "/snaps");
@@ -131,21 +245,8 @@ class KillTest : public ::testing::Test {
       states.push_back(files_of(root_ + "/snaps/" + std::to_string(i)));
     }
     const std::size_t changes = states.size() - 1;
-    ASSERT_GT(changes, 1u);
-    // Each state with the reservations it holds given back, as the next start does.
-    const std::size_t whole = states.size();
-    for (std::size_t i = 0; i < whole; ++i) {
-      const std::string dir = root_ + "/reclaimed";
-      fs::remove_all(dir);
-      fs::create_directories(dir);
-      for (const auto& [name, bytes] : states[i]) {
-        std::ofstream(dir + "/" + name, std::ios::binary) << bytes;
-      }
-      ASSERT_EQ(reopen(dir), DataSetOpen::kOpen);
-      Files reclaimed = files_of(dir);
-      if (reclaimed != states[i]) states.push_back(std::move(reclaimed));
-    }
-
+    ASSERT_EQ(changes, expected_changes);
+    add_reclaimed(&states);
     int kills = 0;
     int played = 0;
     for (int nth = 1; nth <= writes; ++nth) {
@@ -189,13 +290,15 @@ class KillTest : public ::testing::Test {
 
 TEST_F(KillTest, AddIndividual) {
   (void)build_person('M');
-  kill_everywhere({
-      "ENTER \"1\" \"1\"",
-      person_keys('M', "Wren", true, "Tom", true),
-      "\"1\"",
-      person_keys('F', "Wren", false, "Ada", true),
-      "\"1\"",
-  });
+  kill_everywhere(
+      {
+          "ENTER \"1\" \"1\"",
+          person_keys('M', "Wren", true, "Tom", true),
+          "\"1\"",
+          person_keys('F', "Wren", false, "Ada", true),
+          "\"1\"",
+      },
+      9);
 }
 
 TEST_F(KillTest, AddFamily) {
@@ -203,16 +306,18 @@ TEST_F(KillTest, AddFamily) {
   const RecordNumber first_wife = build_person('F');
   const RecordNumber kid = build_person('F');
   (void)build_family(h, first_wife);
-  kill_everywhere({
-      "ENTER \"1\" \"2\"",
-      "\"2\" " + quoted(h) + " ENTER \"Y\" \"Y\"",
-      "\"1\" " + person_keys('F', "Lark", true, "Jo", true),
-      "F1",
-      "\"2\" " + quoted(kid) + " ENTER \"Y\"",
-      "\"1\" " + person_keys('M', "Lark", false, "Ben", true),
-      "\"1\" " + person_keys('F', "Lark", false, "Sue", true),
-      "\"4\" ENTER",
-  });
+  kill_everywhere(
+      {
+          "ENTER \"1\" \"2\"",
+          "\"2\" " + quoted(h) + " ENTER \"Y\" \"Y\"",
+          "\"1\" " + person_keys('F', "Lark", true, "Jo", true),
+          "F1",
+          "\"2\" " + quoted(kid) + " ENTER \"Y\"",
+          "\"1\" " + person_keys('M', "Lark", false, "Ben", true),
+          "\"1\" " + person_keys('F', "Lark", false, "Sue", true),
+          "\"4\" ENTER",
+      },
+      15);
 }
 
 TEST_F(KillTest, FamilyStructureChanges) {
@@ -222,17 +327,19 @@ TEST_F(KillTest, FamilyStructureChanges) {
   const RecordNumber f1 = build_family(h, w, {a, b});
   const RecordNumber f2 = build_family(p, kNoRecord);
   (void)build_family(p, kNoRecord, {});
-  kill_everywhere({
-      "ENTER \"2\" \"3\"",
-      // Add Child at position 1, Delete Child at position 2.
-      "\"1\" \"1\" " + quoted(f1) + " ENTER \"Y\" \"2\" " + quoted(loner) + " ENTER \"Y\"",
-      "\"1\" ENTER \"N\"",
-      "\"3\" \"1\" " + quoted(f1) + " ENTER \"Y\" \"2\" ENTER \"N\" \"0\"",
-      // Add Parent: a wife for family 2; Delete Parent: the husband of family 2.
-      "\"2\" \"1\" " + quoted(f2) + " ENTER \"Y\" \"2\" \"2\" " + quoted(w2) + " ENTER \"Y\"",
-      "ENTER \"0\"",
-      "\"4\" \"1\" " + quoted(f2) + " ENTER \"Y\" \"1\" \"N\" \"0\"",
-  });
+  kill_everywhere(
+      {
+          "ENTER \"2\" \"3\"",
+          // Add Child at position 1, Delete Child at position 2.
+          "\"1\" \"1\" " + quoted(f1) + " ENTER \"Y\" \"2\" " + quoted(loner) + " ENTER \"Y\"",
+          "\"1\" ENTER \"N\"",
+          "\"3\" \"1\" " + quoted(f1) + " ENTER \"Y\" \"2\" ENTER \"N\" \"0\"",
+          // Add Parent: a wife for family 2; Delete Parent: the husband of family 2.
+          "\"2\" \"1\" " + quoted(f2) + " ENTER \"Y\" \"2\" \"2\" " + quoted(w2) + " ENTER \"Y\"",
+          "ENTER \"0\"",
+          "\"4\" \"1\" " + quoted(f2) + " ENTER \"Y\" \"1\" \"N\" \"0\"",
+      },
+      4);
 }
 
 TEST_F(KillTest, Deletions) {
@@ -242,11 +349,44 @@ TEST_F(KillTest, Deletions) {
   const RecordNumber f1 = build_family(h, w, {a, b});
   (void)build_family(h, w2, {c});
   (void)build_family(b, kNoRecord);
-  kill_everywhere({
-      // Delete Individual: a husband of two families, who is also a child.
-      "ENTER \"3\" \"1\" \"1\" " + quoted(b) + " ENTER \"Y\"",
-      "\"1\" " + quoted(h) + " ENTER \"Y\" \"0\"",
-      // Delete Family.
+  kill_everywhere(
+      {
+          // Delete Individual: a husband of two families, who is also a child.
+          "ENTER \"3\" \"1\" \"1\" " + quoted(b) + " ENTER \"Y\"",
+          "\"1\" " + quoted(h) + " ENTER \"Y\" \"0\"",
+          // Delete Family.
+          "\"2\" \"1\" " + quoted(f1) + " ENTER \"Y\" \"Y\"",
+      },
+      3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(KillTest, FaultsInAddFamily) {
+  const RecordNumber h = build_person('M');
+  const RecordNumber kid = build_person('F');
+  (void)build_family(h, build_person('F'));
+  faults_everywhere({
+      "ENTER \"1\" \"2\"",
+      "\"2\" " + quoted(h) + " ENTER \"Y\" \"Y\"",
+      "\"1\" " + person_keys('F', "Lark", true, "Jo", true),
+      "F1",
+      "\"2\" " + quoted(kid) + " ENTER \"Y\"",
+      "\"4\" ENTER",
+  });
+}
+
+TEST_F(KillTest, FaultsInStructureChangesAndDeletions) {
+  const RecordNumber h = build_person('M'), w = build_person('F');
+  const RecordNumber a = build_person('F'), loner = build_person('M');
+  const RecordNumber f1 = build_family(h, w, {a});
+  faults_everywhere({
+      "ENTER \"2\" \"3\"",
+      "\"1\" \"1\" " + quoted(f1) + " ENTER \"Y\" \"2\" " + quoted(loner) + " ENTER \"Y\"",
+      "\"1\" ENTER \"N\" \"0\" \"0\"",
+      "\"3\" \"1\" \"1\" " + quoted(h) + " ENTER \"Y\" \"0\"",
       "\"2\" \"1\" " + quoted(f1) + " ENTER \"Y\" \"Y\"",
   });
 }

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "base/config_block.h"
+#include "console/form_hooks.h"
 #include "console/screen.h"
 #include "platform/file.h"
 #include "store/data_set.h"
@@ -149,6 +150,11 @@ TEST(TemporaryConfig, DataDiskChangeTakesTheLockFirstAndPlaysBackTheJournal) {
   ProgramSession s;
   s.keys("ENTER");
   const std::string home = s.dir() + "/";
+  // A person stored here: the ditto key would copy from him.
+  s.keys("\"8\" \"1\" ENTER \"0\" \"1\" \"1\" \"M\" ENTER \"Ditto\" ENTER \"Ditto\" ENTER F1");
+  s.keys("\"N\" F2 \"Y\" \"0\" \"8\"");
+  ASSERT_NE(ditto_source().individual, nullptr) << s.screen();
+  s.keys("\"0\"");
   ASSERT_FALSE(lock_free(home));
   {
     // Another program holds the other set: refused, and this one is still the data directory.
@@ -169,6 +175,8 @@ TEST(TemporaryConfig, DataDiskChangeTakesTheLockFirstAndPlaysBackTheJournal) {
   EXPECT_EQ(test_file_bytes(other + "indiv2.dat"), before);
   EXPECT_FALSE(lock_free(other));
   EXPECT_TRUE(lock_free(home));
+  // What the ditto key copies belonged to the other set's names.
+  EXPECT_EQ(ditto_source().individual, nullptr);
   s.end_input();
   EXPECT_TRUE(lock_free(other));
 }
