@@ -225,4 +225,31 @@ TEST_F(CascadingPrintTest, TypedListsPrintEachNumberOnceInOrder) {
   EXPECT_LT(first, fgr.find("FAMILY GROUP RECORD-2"));
 }
 
+// Thirteen complete generations (8,191 people) cascade into 585 charts: the cross-reference
+// table fills at its 8,177th person; the user is told once, from then on no continuation is
+// given, and nothing is written past the table.
+TEST_F(CascadingPrintTest, FullCrossReferenceTableStopsTheContinuations) {
+  g_root = build_complete_pedigree(13);
+  ASSERT_TRUE(chart_print_start(4, 13));
+  user_->answer({"ENTER", "ENTER"});
+  ASSERT_TRUE(chart_gather_first(&pick_root));
+  std::uint32_t charts = 1;
+  std::uint32_t given_after = 0;
+  while (!chart_queue_empty()) {
+    const bool full = chart_out_of_room();
+    const std::uint32_t next = chart_state().next_chart;
+    ASSERT_TRUE(chart_gather_next());
+    if (full && chart_state().next_chart != next) ++given_after;
+    ++charts;
+  }
+  EXPECT_TRUE(chart_out_of_room());
+  EXPECT_EQ(chart_xref_count(), kChartXrefRoom);
+  EXPECT_EQ(given_after, 0u);
+  EXPECT_EQ(charts, 585u);  // 1 + 8 + 64 + 512: the last ones give no continuations anyway
+  EXPECT_EQ(std::count(user_->waits.begin(), user_->waits.end(),
+                       "Out of room on pedigree chart work space. Press <Return>"),
+            1);
+  chart_print_end();
+}
+
 }  // namespace

@@ -250,6 +250,38 @@ TEST_F(TavrinExchangeTest, LimitsAndHostileInput) {
   expect_nothing_left("full");
 }
 
+// Other programs keep a note as a record of its own that the individual points to; a family
+// that names a second husband keeps the first and says so.
+TEST_F(TavrinExchangeTest, NoteRecordsAndSecondSpouses) {
+  const std::string text =
+      "0 @I1@ INDI\n1 NAME John /Smith/\n1 SEX M\n1 NOTE @N7@\n1 NOTE Inline\n"
+      "1 NOTE @N9@\n"
+      "0 @I2@ INDI\n1 NAME Mary /Jones/\n1 SEX F\n"
+      "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 HUSB @I2@\n1 WIFE @I1@\n"
+      "0 @N7@ NOTE Kept in a\n1 CONC  record\n1 CONT of its own\n0 TRLR\n";
+  TavrinImportSummary summary;
+  const std::string dir = root_ + "/pointers";
+  ASSERT_TRUE(import(text, dir, &summary)) << summary.messages.front();
+  EXPECT_EQ(summary.skipped_tags, 0u);
+  const auto said = [&](const std::string& what) {
+    return std::find(summary.messages.begin(), summary.messages.end(), what) !=
+           summary.messages.end();
+  };
+  EXPECT_TRUE(said("line 6: no note @N9@, left out"));
+  EXPECT_TRUE(said("line 13: a second husband of one family, left out"));
+  EXPECT_TRUE(said("line 14: a second wife of one family, left out"));
+  const DataSetFiles files(dir);
+  EXPECT_EQ(files.marriage(1).husband(), 1);
+  EXPECT_EQ(files.marriage(1).wife(), 2);
+  usetdir(dir + "/");
+  std::vector<NoteLine> notes;
+  ASSERT_TRUE(notes_load(files.person(1), &notes));
+  EXPECT_EQ(notes, (std::vector<NoteLine>{{.paragraph = true, .text = "Kept in a record"},
+                                          {.paragraph = false, .text = "of its own"},
+                                          {.paragraph = true, .text = "Inline"}}));
+  EXPECT_TRUE(data_check(dir).sound());
+}
+
 // Random damage to a good file: an import either makes a sound data set or leaves nothing.
 TEST_F(TavrinExchangeTest, RandomDamageNeverLeavesHalfADataSet) {
   const std::string good =

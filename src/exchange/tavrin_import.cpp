@@ -269,13 +269,19 @@ class Importer {
     close_to(0);
     people_.reserve(records_.size());
     families_.reserve(records_.size());
+    // Note records first: an individual may point to one that comes later in the file.
+    for (const std::size_t r : records_) {
+      const Line& l = lines_[r];
+      if (l.tag == "NOTE" && !l.xref.empty()) note_index_.emplace(std::string(l.xref), r);
+    }
     for (const std::size_t r : records_) {
       const Line& l = lines_[r];
       if (l.tag == "INDI") {
         take_person(r);
       } else if (l.tag == "FAM" || l.tag == "FAMI") {
         take_family(r);
-      } else if (l.tag != "HEAD" && l.tag != "TRLR") {
+      } else if (l.tag != "HEAD" && l.tag != "TRLR" &&
+                 !(l.tag == "NOTE" && note_index_.contains(std::string(l.xref)))) {
         ++s_->skipped_tags;
       }
     }
@@ -490,6 +496,21 @@ class Importer {
     if (!notes->empty()) notes->front().paragraph = true;
   }
 
+  // A NOTE line holds the text itself or points to a note record (1 NOTE @N3@).
+  void take_note_or_record(std::size_t at, std::vector<NoteLine>* notes) {
+    const Line& l = lines_[at];
+    if (l.value.size() < 2 || l.value.front() != '@' || l.value.back() != '@') {
+      take_note(at, notes);
+      return;
+    }
+    const auto it = note_index_.find(pointer_of(l.value));
+    if (it == note_index_.end()) {
+      note(l.number, "no note " + std::string(l.value) + ", left out");
+      return;
+    }
+    take_note(it->second, notes);
+  }
+
   void take_person(std::size_t at) {
     PersonIn p;
     p.line = lines_[at].number;
@@ -529,7 +550,7 @@ class Importer {
       } else if (t == "FAMS") {
         p.fams.push_back({pointer_of(sub.value), sub.number});
       } else if (t == "NOTE") {
-        take_note(c, &p.notes);
+        take_note_or_record(c, &p.notes);
       } else {
         ++s_->skipped_tags;
       }
@@ -544,10 +565,15 @@ class Importer {
     for (std::size_t c = at + 1; c < lines_[at].end; c = lines_[c].end) {
       const Line& sub = lines_[c];
       const std::string& t = sub.tag;
-      if (t == "HUSB") {
-        f.husband = {pointer_of(sub.value), sub.number};
-      } else if (t == "WIFE") {
-        f.wife = {pointer_of(sub.value), sub.number};
+      if (t == "HUSB" || t == "WIFE") {
+        // The first husband and wife named hold; a second would silently replace them.
+        Ref& spouse = t == "HUSB" ? f.husband : f.wife;
+        if (spouse.xref.empty()) {
+          spouse = {pointer_of(sub.value), sub.number};
+        } else {
+          note(sub.number, t == "HUSB" ? "a second husband of one family, left out"
+                                       : "a second wife of one family, left out");
+        }
       } else if (t == "CHIL") {
         f.children.push_back({pointer_of(sub.value), sub.number});
       } else if (t == "MARR") {
@@ -738,7 +764,7 @@ class Importer {
   std::vector<std::size_t> records_;
   std::vector<PersonIn> people_;
   std::vector<FamilyIn> families_;
-  std::unordered_map<std::string, std::size_t> person_index_, family_index_;
+  std::unordered_map<std::string, std::size_t> person_index_, family_index_, note_index_;
   std::uint32_t highest_person_ = 0, highest_family_ = 0;
   std::unordered_map<std::string, RecordNumber> names_;
 
