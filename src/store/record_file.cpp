@@ -499,6 +499,27 @@ bool ubread(int slot, std::span<std::uint8_t> buf, RecordNumber n) {
   return true;
 }
 
+bool ubread_many_quiet(int slot, std::span<std::uint8_t> buf, RecordNumber first) {
+  if (slot < 0 || slot >= static_cast<int>(g_slots.size())) return false;
+  RecordFile& s = g_slots[static_cast<std::size_t>(slot)];
+  if (!s.file.is_open() || s.record_size <= 0 || first == 0) return false;
+  const auto size = static_cast<std::size_t>(s.record_size);
+  if (buf.size() % size != 0) return false;
+  const std::int64_t last =
+      static_cast<std::int64_t>(first) + static_cast<std::int64_t>(buf.size() / size) - 1;
+  if (s.header_records != 0 && last > s.record_count) return false;
+  const std::int64_t at = record_offset(s, first);
+  int err = 0;
+  const std::int64_t saved = s.file.offset;
+  s.file.offset = at;
+  const std::int64_t got = file_read(s.file, buf, &err);
+  if (got != static_cast<std::int64_t>(buf.size())) {
+    s.file.offset = saved;
+    return false;
+  }
+  return true;
+}
+
 namespace {
 
 // Keeps a slot's counts as they were unless the operation that changed them succeeds: a failed
