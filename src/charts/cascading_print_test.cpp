@@ -225,4 +225,56 @@ TEST_F(CascadingPrintTest, TypedListsPrintEachNumberOnceInOrder) {
   EXPECT_LT(first, fgr.find("FAMILY GROUP RECORD-2"));
 }
 
+// A cascade that continues an earlier one: the first chart carries the number typed and says
+// where its number 1 was charted before; its continuations are numbered from there on.
+TEST_F(CascadingPrintTest, StartingChartNumberAndEarlierPlace) {
+  const PedigreeFixture family = build_pedigree_fixture();
+  g_root = family.henry;
+  const std::string file = print_file([&] {
+    if (!chart_print_start(4, 4)) return false;
+    chart_print_set_start(5, 8, 2, 7);
+    user_->answer({"\"N\""});  // no index
+    CascadeChoice choice;
+    choice.forms = kCascadeCharts;
+    choice.forms_type = kLetterForms;
+    return cascade_print(&pick_root, choice);
+  });
+  const std::vector<std::string> rows = test_printed_rows(file, 11);
+  ASSERT_EQ(rows.size(), 2u * 66u);  // John's parents go on: one continuation
+  EXPECT_EQ(test_cells(rows, 3, 116, 16), "Chart No. 5");
+  EXPECT_EQ(test_cells(rows, 5, 0, 70),
+            "Number 1 on this chart is the same as no. 8  on chart no. 2");
+  EXPECT_EQ(test_cells(rows, 9, 128, 4), "  6");  // John (position 8) continues on chart 6
+  EXPECT_EQ(test_cells(rows, 66 + 3, 116, 16), "Chart No. 6");
+  EXPECT_EQ(test_cells(rows, 66 + 5, 0, 70),
+            "Number 1 on this chart is the same as no. 8  on chart no. 5");
+}
+
+// Thirteen complete generations (8,191 people) cascade into 585 charts: the cross-reference
+// table fills at its 8,177th person; the user is told once, from then on no continuation is
+// given, and nothing is written past the table.
+TEST_F(CascadingPrintTest, FullCrossReferenceTableStopsTheContinuations) {
+  g_root = build_complete_pedigree(13);
+  ASSERT_TRUE(chart_print_start(4, 13));
+  user_->answer({"ENTER", "ENTER"});
+  ASSERT_TRUE(chart_gather_first(&pick_root));
+  std::uint32_t charts = 1;
+  std::uint32_t given_after = 0;
+  while (!chart_queue_empty()) {
+    const bool full = chart_out_of_room();
+    const std::uint32_t next = chart_state().next_chart;
+    ASSERT_TRUE(chart_gather_next());
+    if (full && chart_state().next_chart != next) ++given_after;
+    ++charts;
+  }
+  EXPECT_TRUE(chart_out_of_room());
+  EXPECT_EQ(chart_xref_count(), kChartXrefRoom);
+  EXPECT_EQ(given_after, 0u);
+  EXPECT_EQ(charts, 585u);  // 1 + 8 + 64 + 512: the last ones give no continuations anyway
+  EXPECT_EQ(std::count(user_->waits.begin(), user_->waits.end(),
+                       "Out of room on pedigree chart work space. Press <Return>"),
+            1);
+  chart_print_end();
+}
+
 }  // namespace

@@ -42,8 +42,6 @@
 #include "store/title_screens.h"
 #include "values/soundex_screen.h"
 
-void feature_not_available() { msg_wait("This feature is not yet available."); }
-
 namespace {
 
 void run_menu(const MenuEntry* table, const char* subtitle, int topic) {

@@ -6,6 +6,3 @@
 
 // The main menu; returns when "Return to System" is chosen.
 void main_menu();
-
-// Shown by entries whose feature is not in this release yet.
-void feature_not_available();

@@ -1,5 +1,6 @@
 #include "maintain/identify.h"
 
+#include <algorithm>
 #include <array>
 
 #include "base/config_block.h"
@@ -156,18 +157,35 @@ RecordNumber search_next(const IndividualRecord& criteria, char preset_sex, Reco
                          bool* broken) {
   *broken = false;
   const RecordNumber last = last_individual();
+  // The records come in runs of consecutive ones, each run in one read; a run that cannot be
+  // read so is read record by record, where a failure is shown and that record passed over.
+  constexpr std::uint32_t kRun = 160;
+  constexpr std::size_t kSize = il::kSize;
+  std::array<std::uint8_t, kRun * kSize> run{};
+  std::uint32_t run_first = 0;
+  std::uint32_t run_count = 0;
+  bool run_read = false;
   IndividualBuffer person;
   for (std::uint32_t n = from; n != 0 && n <= last; ++n) {
     if (n % kSearchPollInterval == 0 && kbd_break_pressed()) {
       *broken = true;
       return kNoRecord;
     }
-    bool read;
-    {
-      ScopedDeletedCheckOff quiet;
-      read = indiv_read(person, static_cast<RecordNumber>(n));
+    if (n >= run_first + run_count) {
+      run_first = n;
+      run_count = std::min<std::uint32_t>(kRun, last - n + 1);
+      run_read =
+          ubread_many_quiet(data_files.indiv, std::span<std::uint8_t>(run).first(run_count * kSize),
+                            static_cast<RecordNumber>(n));
     }
-    if (!read || person.record.deleted()) continue;
+    if (run_read) {
+      std::copy_n(run.begin() + static_cast<std::ptrdiff_t>((n - run_first) * kSize), kSize,
+                  person.record.bytes().begin());
+    } else {
+      ScopedDeletedCheckOff quiet;
+      if (!indiv_read(person, static_cast<RecordNumber>(n))) continue;
+    }
+    if (person.record.deleted()) continue;
     if (!match_individual(person.record, criteria)) continue;
     if (preset_sex != 0 && person.record.sex() != preset_sex) continue;
     return static_cast<RecordNumber>(n);

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "platform/file.h"
+#include "store/journal.h"
 #include "testing/maintain_test_fixture.h"
 
 namespace {
@@ -298,6 +302,52 @@ TEST_F(IdentifyTest, BreakKeyEndsTheScan) {
   EXPECT_FALSE(runs([] { (void)search_individual(0, ""); }));
   EXPECT_EQ(row(2).substr(71), "RIN:300");
   EXPECT_EQ(row(22), "Is this the individual you want? (Y/N)");
+}
+
+// The scan reads the file in runs of records: the matches are those of a record-by-record test,
+// from any starting record, across the runs' ends and with deleted records among them, and a run
+// that cannot be read at once is read record by record.
+TEST_F(IdentifyTest, SearchScanFindsWhatTheFieldTestFinds) {
+  journal_set_durable(false);  // 700 records written: no syncs needed
+  const std::uint16_t smith = name("Smith");
+  const std::uint16_t jones = name("Jones");
+  IndividualBuffer b;
+  for (RecordNumber n = 1; n <= 700; ++n) {
+    b.record = IndividualRecord{};
+    b.record.set_surname(n % 7 == 0 || n == 161 || n == 320 ? smith : jones);
+    b.record.set_sex(n % 2 == 0 ? 'M' : 'F');
+    b.number = n;
+    write_person(b);
+  }
+  ASSERT_TRUE(indiv_delete(14));
+  ASSERT_TRUE(indiv_delete(161));
+  IndividualRecord criteria;
+  criteria.set_surname(smith);
+  std::vector<RecordNumber> expected;
+  for (RecordNumber n = 1; n <= 700; ++n) {
+    IndividualBuffer p;
+    ScopedDeletedCheckOff quiet;
+    if (indiv_read(p, n) && !p.record.deleted() && match_individual(p.record, criteria) &&
+        p.record.sex() == 'M') {
+      expected.push_back(n);
+    }
+  }
+  ASSERT_GT(expected.size(), 40u);
+  for (bool fault : {false, true}) {
+    SCOPED_TRACE(fault ? "with a failed read" : "");
+    data_close_all();
+    ASSERT_TRUE(indiv_open(false));
+    if (fault) file_fault_inject("indiv2.dat", FileOp::kRead, 3, EIO);
+    std::vector<RecordNumber> found;
+    bool broken = false;
+    for (RecordNumber n = search_next(criteria, 'M', 1, &broken); n != kNoRecord;
+         n = search_next(criteria, 'M', static_cast<RecordNumber>(n + 1), &broken)) {
+      found.push_back(n);
+    }
+    file_faults_clear();
+    EXPECT_FALSE(broken);
+    EXPECT_EQ(found, expected);
+  }
 }
 
 }  // namespace

@@ -188,7 +188,7 @@ bool parse_op(std::string_view s, FileOp* out) {
   static constexpr std::pair<const char*, FileOp> kOps[] = {
       {"open", FileOp::kOpen},     {"read", FileOp::kRead},     {"write", FileOp::kWrite},
       {"create", FileOp::kCreate}, {"close", FileOp::kClose},   {"unlink", FileOp::kUnlink},
-      {"sync", FileOp::kSync},     {"rename", FileOp::kRename},
+      {"sync", FileOp::kSync},     {"rename", FileOp::kRename}, {"access", FileOp::kAccess},
   };
   for (const auto& [name, op] : kOps) {
     if (s == name) {
@@ -732,6 +732,7 @@ bool file_is_special(const std::string& path) {
 }
 
 bool file_writable(const std::string& path) {
+  if (fault_for(path.empty() ? "." : path, FileOp::kAccess) != 0) return false;
   return ::access(path.empty() ? "." : path.c_str(), W_OK) == 0;
 }
 

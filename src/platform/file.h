@@ -192,7 +192,17 @@ std::string file_lock_busy_text(std::string_view dir);
 
 // Fault injection (tests)
 
-enum class FileOp : std::uint8_t { kOpen, kRead, kWrite, kCreate, kClose, kUnlink, kSync, kRename };
+enum class FileOp : std::uint8_t {
+  kOpen,
+  kRead,
+  kWrite,
+  kCreate,
+  kClose,
+  kUnlink,
+  kSync,
+  kRename,
+  kAccess,  // the test whether a file may be written (file_writable)
+};
 
 // Makes the `nth` (from 1) operation `op` on any file whose last path component is `name`
 // (letter case ignored), counted from now, fail with errno `err`. One failure per rule.

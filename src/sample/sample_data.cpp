@@ -940,11 +940,7 @@ bool sample_data_generate(const SampleOptions& options, SampleSummary* summary) 
   generator.run();
 
   // A new data set made from nothing: there is no earlier state for a journal to keep.
-  struct JournalOff {
-    bool was = journal_enabled();
-    JournalOff() { journal_set_enabled(false); }
-    ~JournalOff() { journal_set_enabled(was); }
-  } journal_off;
+  ScopedJournalOff journal_off;
   data_close_all();
   // The notes of the people being replaced must not be shown for the new ones.
   if (!uunlink("notes2.dat") && !u_missing) return false;

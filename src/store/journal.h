@@ -94,6 +94,19 @@ void journal_set_durable(bool on);
 void journal_set_enabled(bool on);
 bool journal_enabled();
 
+// Switches journaling off for its lifetime: for tools that make a data set from nothing, where
+// there is no earlier state to keep.
+class ScopedJournalOff {
+ public:
+  ScopedJournalOff() : was_(journal_enabled()) { journal_set_enabled(false); }
+  ~ScopedJournalOff() { journal_set_enabled(was_); }
+  ScopedJournalOff(const ScopedJournalOff&) = delete;
+  ScopedJournalOff& operator=(const ScopedJournalOff&) = delete;
+
+ private:
+  bool was_;
+};
+
 // Tests and benchmarks: called after every outermost commit; counts of syncs made.
 using JournalObserver = void (*)();
 void journal_set_commit_observer(JournalObserver observer);

@@ -439,6 +439,12 @@ std::int64_t uwrite(int slot, std::span<const std::uint8_t> buf) {
   g_op = "uwrite";
   RecordFile* s = slot_of(slot);
   if (s == nullptr) return -1;
+  // Bytes written into a record file go through the journal (and are refused on a read-only
+  // data set) like its records.
+  if (s->header_records != 0 &&
+      !journal_before_write(slot, s->file.offset, static_cast<std::int64_t>(buf.size()))) {
+    return -1;
+  }
   int err = 0;
   std::int64_t put = file_write(s->file, buf, &err);
   g_sys_err = err;
@@ -494,6 +500,27 @@ bool ubread(int slot, std::span<std::uint8_t> buf, RecordNumber n) {
   g_sys_err = err;
   if (got != static_cast<std::int64_t>(size)) {
     show_failure("");
+    return false;
+  }
+  return true;
+}
+
+bool ubread_many_quiet(int slot, std::span<std::uint8_t> buf, RecordNumber first) {
+  if (slot < 0 || slot >= static_cast<int>(g_slots.size())) return false;
+  RecordFile& s = g_slots[static_cast<std::size_t>(slot)];
+  if (!s.file.is_open() || s.record_size <= 0 || first == 0) return false;
+  const auto size = static_cast<std::size_t>(s.record_size);
+  if (buf.size() % size != 0) return false;
+  const std::int64_t last =
+      static_cast<std::int64_t>(first) + static_cast<std::int64_t>(buf.size() / size) - 1;
+  if (s.header_records != 0 && last > s.record_count) return false;
+  const std::int64_t at = record_offset(s, first);
+  int err = 0;
+  const std::int64_t saved = s.file.offset;
+  s.file.offset = at;
+  const std::int64_t got = file_read(s.file, buf, &err);
+  if (got != static_cast<std::int64_t>(buf.size())) {
+    s.file.offset = saved;
     return false;
   }
   return true;

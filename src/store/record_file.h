@@ -144,6 +144,10 @@ std::int64_t useek(int slot, std::int32_t offset, int whence);
 
 // Reads record n; false after the failure has been shown.
 [[nodiscard]] bool ubread(int slot, std::span<std::uint8_t> buf, RecordNumber n);
+// Reads consecutive records from record `first` in one transfer (buf holds a whole number of
+// records, all of them at most record_count). Nothing is shown: false when any of them cannot be
+// read, and the caller reads them one by one with ubread, which meets and shows the failure.
+[[nodiscard]] bool ubread_many_quiet(int slot, std::span<std::uint8_t> buf, RecordNumber first);
 // Writes record n, which may be at most record_count + 1 (that one is appended).
 [[nodiscard]] bool ubwrite(int slot, std::span<const std::uint8_t> buf, RecordNumber n);
 // Writes consecutive records from record `first` (at most record_count + 1) in one transfer:

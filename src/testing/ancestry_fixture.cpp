@@ -8,6 +8,7 @@
 
 #include "store/journal.h"
 #include "store/name_dictionary.h"
+#include "store/record_file.h"
 #include "testing/family_builder.h"
 #include "testing/named_people.h"
 #include "values/date.h"
@@ -87,4 +88,33 @@ AncestryFixture build_ancestry_fixture(
   EXPECT_TRUE(change.commit());
   EXPECT_TRUE(data_close_all());
   return f;
+}
+
+RecordNumber build_complete_pedigree(int generations) {
+  EXPECT_TRUE(indiv_open(false) && marr_open(false));
+  const auto people = static_cast<RecordNumber>(ubeof(data_files.indiv) - 1);
+  const auto families = static_cast<RecordNumber>(ubeof(data_files.marr) - 1);
+  const std::uint32_t count = (std::uint32_t{1} << generations) - 1;
+  journal_set_durable(false);  // thousands of records: no sync is worth waiting for here
+  DataChange change;
+  const std::uint16_t given = name_add("Kin");
+  for (std::uint32_t k = 1; k <= count; ++k) {
+    IndividualBuffer p;
+    p.record.set_given1(given);
+    p.record.set_sex(k == 1 || k % 2 == 0 ? 'M' : 'F');
+    if (k > 1) p.record.set_own_marriage(static_cast<RecordNumber>(families + k / 2));
+    if (k <= count / 2) p.record.set_parents_marriage(static_cast<RecordNumber>(families + k));
+    EXPECT_TRUE(indiv_write(p, static_cast<RecordNumber>(people + k)));
+  }
+  for (std::uint32_t k = 1; k <= count / 2; ++k) {
+    MarriageBuffer m;
+    m.record.set_husband(static_cast<RecordNumber>(people + 2 * k));
+    m.record.set_wife(static_cast<RecordNumber>(people + 2 * k + 1));
+    m.record.set_youngest_child(static_cast<RecordNumber>(people + k));
+    EXPECT_TRUE(marr_write(m, static_cast<RecordNumber>(families + k)));
+  }
+  EXPECT_TRUE(change.commit());
+  journal_set_durable(true);
+  EXPECT_TRUE(data_close_all());
+  return static_cast<RecordNumber>(people + 1);
 }

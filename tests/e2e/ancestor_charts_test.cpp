@@ -143,4 +143,63 @@ TEST_F(AncestorChartsSession, MarriageEntryFormOfAFamilyByMrin) {
   EXPECT_EQ(rows[22].substr(0, 13), "MARRIAGE DATA");
 }
 
+// Five generations typed become seven (two whole four-generation charts), said on row 23.
+TEST_F(AncestorChartsSession, CascadeFillsWholeChartsAndOffersTheIndex) {
+  ProgramSession s({"qln"}, dir_);
+  s.keys(kToCharts);
+  s.keys("\"3\"");
+  EXPECT_NE(s.screen().find("Which forms do you want to print?"), std::string::npos) << s.screen();
+  s.keys("\"1\"");
+  EXPECT_NE(s.screen().find("What type of forms would you like?"), std::string::npos) << s.screen();
+  s.keys("\"2\"");
+  EXPECT_EQ(s.row(7).substr(10, 31), "Number of generations to print:") << s.screen();
+  EXPECT_EQ(s.row(10).substr(10, 22), "Starting chart number:");
+  s.keys("\"5\" F1");
+  EXPECT_EQ(s.row(23).rfind("7 generations fill the same amount of paper! ", 0), 0u) << s.screen();
+  s.keys("ENTER");
+  EXPECT_NE(s.screen().find("SELECT INDIVIDUAL"), std::string::npos) << s.screen();
+  s.keys("\"1\" \"1\" ENTER \"Y\"");
+  EXPECT_EQ(s.row(22).rfind("Would you like to print an index of names on the pedigree?", 0), 0u)
+      << s.screen();
+  s.keys("\"Y\"");
+  EXPECT_NE(s.screen().find("SELECT INDIVIDUAL"), std::string::npos) << s.screen();
+  s.keys("\"0\"");
+  EXPECT_NE(s.screen().find("CHARTS AND FORMS MENU"), std::string::npos) << s.screen();
+  const std::string printed = test_file_bytes(dir_ + "/print.dat");
+  EXPECT_NE(printed.find("Chart No. 1"), std::string::npos);
+  EXPECT_NE(printed.find("NAME SORTED PEDIGREE CHART INDEX"), std::string::npos);
+}
+
+// Range Print > Family Group Records: the typed list, the notes question, the forms type.
+TEST_F(AncestorChartsSession, RangePrintOfFamilyGroupRecords) {
+  ProgramSession s({"qln"}, dir_);
+  s.keys("ENTER \"6\" \"1\" \"2\" F1 \"7\" \"1\"");
+  EXPECT_EQ(s.row(2), std::string(22, ' ') + "PRINT LIST OF FAMILY GROUP RECORDS") << s.screen();
+  EXPECT_NE(s.screen().find("Enter the list of MRINs"), std::string::npos) << s.screen();
+  s.keys("\"2 1 2\" F1");
+  EXPECT_EQ(s.row(22).rfind("Would you like to print notes for family group records?", 0), 0u)
+      << s.screen();
+  s.keys("\"N\"");
+  EXPECT_NE(s.screen().find("What type of forms would you like?"), std::string::npos) << s.screen();
+  s.keys("\"4\"");
+  EXPECT_NE(s.screen().find("RANGE PRINT"), std::string::npos) << s.screen();
+  const std::string printed = test_file_bytes(dir_ + "/print.dat");
+  const std::size_t first = printed.find("FAMILY GROUP RECORD-1");
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_LT(first, printed.find("FAMILY GROUP RECORD-2"));
+}
+
+// ORV Reports > List of Marriage Entry Forms: one page per MRIN typed.
+TEST_F(AncestorChartsSession, ListOfMarriageEntryForms) {
+  ProgramSession s({"qln"}, dir_);
+  s.keys(kToOrvReports);
+  s.keys("\"6\"");
+  EXPECT_EQ(s.row(2), std::string(23, ' ') + "PRINT LIST OF MARRIAGE ENTRY FORMS") << s.screen();
+  s.keys("\"3-1\" F1");
+  EXPECT_NE(s.screen().find("ORV REPORTS MENU"), std::string::npos) << s.screen();
+  const std::vector<std::string> rows = printed_rows();
+  ASSERT_EQ(rows.size(), 2u * 66u);
+  EXPECT_EQ(rows[22].substr(0, 13), "MARRIAGE DATA");
+}
+
 }  // namespace

@@ -191,10 +191,31 @@ TEST_F(FocusProgram, EmptyTableRefusesBrowseAndReport) {
   EXPECT_TRUE(has(s.screen(), "(302 individuals)")) << s.screen();
   s.keys("\"2\" F1");
   EXPECT_TRUE(has(s.screen(), "(300 individuals)")) << s.screen();
+  // A note focus on a data set without notes keeps nobody.
+  s.keys("\"4\"");
+  EXPECT_TRUE(has(s.row(6), "FOCUS ON NOTE TEXT")) << s.screen();
+  EXPECT_TRUE(has(s.row(9), "Enter the text you wish to search for:"));
+  s.keys("\"census\" F1");
+  EXPECT_TRUE(has(s.screen(), "(0 individuals)")) << s.screen();
+  s.keys("\"1\"");
   // User-Defined > Reports is the same menu.
   s.keys("\"0\" \"0\" \"6\" \"6\" \"2\"");
   EXPECT_TRUE(has(s.screen(), "FOCUS SEARCH and USER-DEFINED REPORT MENU")) << s.screen();
   EXPECT_TRUE(has(s.screen(), "(302 individuals)")) << s.screen();
+
+  // The definition screen refuses a font it does not know and takes "e" as elite; the
+  // definition is kept for the next report.
+  s.keys("\"6\" \"x\" F1");
+  EXPECT_TRUE(has(s.row(22), "Font must be E, C, or blank.")) << s.screen();
+  EXPECT_TRUE(has(s.screen(), "QLN USER-DEFINED REPORT"));
+  s.keys("\"e\" F1");
+  EXPECT_TRUE(has(s.row(22), "Single sheet feed, continuous form, or quit?")) << s.screen();
+  s.keys("\"Q\" ENTER");
+  ASSERT_TRUE(has(s.screen(), "FOCUS SEARCH and USER-DEFINED REPORT MENU")) << s.screen();
+  s.keys("\"6\"");
+  EXPECT_EQ(s.row(1).substr(40, 1), "E");
+  s.keys("F2 \"Y\"");
+  EXPECT_TRUE(has(s.screen(), "FOCUS SEARCH and USER-DEFINED REPORT MENU")) << s.screen();
 }
 
 // The example forms of share/: the letter twice in normal type, the census form in compressed

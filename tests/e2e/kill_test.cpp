@@ -301,6 +301,17 @@ TEST_F(KillTest, AddIndividual) {
       9);
 }
 
+TEST_F(KillTest, ModifyIndividualWithANewName) {
+  const RecordNumber h = build_person('M');
+  (void)build_family(h, build_person('F'));
+  kill_everywhere(
+      {
+          "ENTER \"2\" \"1\" \"1\" " + quoted(h) + " ENTER \"Y\"",
+          "ENTER ENTER F10 \"Quillon\" ENTER \"Quillon\" ENTER F1",
+      },
+      2);
+}
+
 TEST_F(KillTest, AddFamily) {
   const RecordNumber h = build_person('M');
   const RecordNumber first_wife = build_person('F');

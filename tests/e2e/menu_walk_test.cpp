@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -20,10 +19,6 @@ namespace {
 
 constexpr const char* kPlaceholder = "This feature is not yet available.";
 
-// The entries (their keys from the main menu) whose features are still being built.
-const std::vector<std::string> kStillToCome = {
-    "6 2 3 ", "6 6 1 ", "6 6 2 ", "6 7 1 ", "6 9 1 ", "6 9 2 ", "6 9 5 ", "6 9 6 ", "7 4 ", "8 4 ",
-};
 constexpr const char* kMenuPrompt = "Please enter your selection:";
 
 class MenuWalk : public ::testing::Test {
@@ -84,9 +79,7 @@ class MenuWalk : public ::testing::Test {
       std::string where;
       for (const int d : next) where += std::to_string(d) + " ";
       if (screen.find(kPlaceholder) != std::string::npos) {
-        if (std::find(kStillToCome.begin(), kStillToCome.end(), where) == kStillToCome.end()) {
-          placeholders->push_back(where);
-        }
+        placeholders->push_back(where);
         continue;
       }
       const bool another_menu =

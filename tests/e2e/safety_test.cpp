@@ -102,6 +102,9 @@ TEST_F(SafetySession, AbortInTheMiddleOfADeletionUndoesIt) {
     ProgramSession s({"qln"}, dir_);
     s.keys("ENTER \"3\" \"1\" \"1\" " + quoted(49) + " ENTER \"Y\"");
     ASSERT_TRUE(has(s.row(22), "Abort or Retry?")) << s.row(22);
+    // The data path is empty: the prompt names the directory it stands for, not ".".
+    EXPECT_TRUE(has(s.row(22), "on drive " + std::filesystem::canonical(dir_).string() + ".  "))
+        << s.row(22);
     s.keys("\"a\"");
   }
   EXPECT_EQ(problems(), "");
@@ -147,6 +150,33 @@ TEST_F(SafetySession, NoLockMeansReadOnly) {
   s.end_input();
   EXPECT_EQ(files(), before);
   EXPECT_FALSE(std::filesystem::exists(dir_ + "qln.jnl"));
+}
+
+// A data file that cannot be written (a read-only medium): the set opens read-only, no file of
+// it is opened for writing, so browsing asks no device question; a change is refused without a
+// write being tried (a write would meet the injected write-protect error and ask).
+TEST_F(SafetySession, ReadOnlyMediumCanBeBrowsed) {
+  const std::string before = files();
+  file_fault_inject("indiv2.dat", FileOp::kAccess, 1, EROFS);
+  for (const char* f : {"indiv2.dat", "marr2.dat", "name2.dat"}) {
+    file_fault_inject(f, FileOp::kWrite, 1, EROFS);
+  }
+  ProgramSession s({"qln"}, dir_);
+  s.keys("ENTER");
+  EXPECT_EQ(s.row(22), "The data files are read-only: changes cannot be saved. Press <Return>");
+  s.keys("ENTER \"2\" \"1\" \"1\" " + quoted(12) + " ENTER \"Y\"");
+  EXPECT_TRUE(has(s.screen(), "RIN:12")) << s.screen();
+  s.keys("F1");
+  EXPECT_EQ(s.row(22), "The data files are read-only: changes cannot be saved. Press <Return>");
+  s.keys("ENTER \"0\" \"3\" \"1\" \"1\" " + quoted(12) + " ENTER \"Y\"");
+  EXPECT_EQ(s.row(22), "The data files are read-only: changes cannot be saved. Press <Return>");
+  s.keys("ENTER");
+  for (const std::string& line : s.log())
+    EXPECT_EQ(line.find("Write-protected"), std::string::npos);
+  EXPECT_FALSE(has(s.screen(), "Write-protected"));
+  s.end_input();
+  EXPECT_EQ(file_faults_unfired(), 3);  // no write was tried
+  EXPECT_TRUE(files() == before);
 }
 
 // A journal left on a set that cannot be written cannot be played back: the set is not opened.

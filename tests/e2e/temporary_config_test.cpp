@@ -121,6 +121,19 @@ TEST(TemporaryConfig, AnswerNToCarriageReturnStoresSingleKeyMenus) {
   EXPECT_TRUE(config().menu_no_return());
 }
 
+TEST(TemporaryConfig, ADataDiskWithoutALockIsReadOnlyAndTheOldLockIsGivenUp) {
+  ProgramSession s;
+  s.keys("ENTER");
+  const std::string home = s.dir() + "/";
+  const std::string missing = test_make_temp_dir() + "/none/";
+  s.keys(std::string(kOpen) + " \"" + missing + "\" F1");
+  EXPECT_EQ(s.row(22), std::string(kReadOnlyText) + " Press <Return>");
+  s.keys("ENTER F2");
+  EXPECT_EQ(config().text(cfg::kDataPath), missing);
+  EXPECT_TRUE(data_set_read_only());
+  EXPECT_TRUE(lock_free(home));
+}
+
 TEST(TemporaryConfig, DataDiskChangeTakesTheLockFirstAndPlaysBackTheJournal) {
   // The other data set: one person, then a change to him cut short before its commit, so its
   // journal holds his record as it was.
