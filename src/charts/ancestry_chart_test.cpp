@@ -153,6 +153,23 @@ TEST_F(AncestryChartTest, DeepLinesKeepToTheFlagsAndThePage) {
   EXPECT_EQ(at_depth(0), "Root DEEP-1");
 }
 
+// Fourteen complete generations (16,383 people) fill the printed-persons table at 12,000: the
+// message line says so without waiting, and everybody is still printed, each once.
+TEST_F(AncestryChartTest, FullPrintedPersonsTable) {
+  const RecordNumber root = build_complete_pedigree(14);
+  const std::string file = print_file([&] { return ancestry_chart_print(root, 14, false); });
+  for (const std::string& wait : user_->waits) {
+    EXPECT_EQ(wait.find("Not enough memory"), std::string::npos) << wait;
+  }
+  const std::vector<std::string> rows = test_printed_rows(file, 0);
+  std::size_t people = 0;
+  for (std::size_t r = 5; r < rows.size(); ++r) {
+    if (rows[r].find("**PRINTED ON PAGE") != std::string::npos) ADD_FAILURE() << rows[r];
+    people += rows[r].find("Kin-") != std::string::npos ? 1 : 0;
+  }
+  EXPECT_EQ(people, 16383u);
+}
+
 // ---- The wall chart ----
 
 // The strips of a wall chart, read from the page rows: each strip starts at page 1 with its

@@ -439,6 +439,12 @@ std::int64_t uwrite(int slot, std::span<const std::uint8_t> buf) {
   g_op = "uwrite";
   RecordFile* s = slot_of(slot);
   if (s == nullptr) return -1;
+  // Bytes written into a record file go through the journal (and are refused on a read-only
+  // data set) like its records.
+  if (s->header_records != 0 &&
+      !journal_before_write(slot, s->file.offset, static_cast<std::int64_t>(buf.size()))) {
+    return -1;
+  }
   int err = 0;
   std::int64_t put = file_write(s->file, buf, &err);
   g_sys_err = err;

@@ -97,8 +97,10 @@ RecordNumber build_complete_pedigree(int generations) {
   const std::uint32_t count = (std::uint32_t{1} << generations) - 1;
   journal_set_durable(false);  // thousands of records: no sync is worth waiting for here
   DataChange change;
+  const std::uint16_t given = name_add("Kin");
   for (std::uint32_t k = 1; k <= count; ++k) {
     IndividualBuffer p;
+    p.record.set_given1(given);
     p.record.set_sex(k == 1 || k % 2 == 0 ? 'M' : 'F');
     if (k > 1) p.record.set_own_marriage(static_cast<RecordNumber>(families + k / 2));
     if (k <= count / 2) p.record.set_parents_marriage(static_cast<RecordNumber>(families + k));

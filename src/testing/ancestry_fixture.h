@@ -26,7 +26,7 @@ AncestryFixture build_ancestry_fixture(
     int generations, const std::function<bool(std::uint32_t)>& present,
     const std::vector<std::pair<std::uint32_t, std::uint32_t>>& siblings = {});
 
-// A complete pedigree of `generations` generations of unnamed people (2^generations - 1 of
-// them, each couple married once with the one child), written as one change. Returns number 1.
+// A complete pedigree of `generations` generations of people called "Kin" (2^generations - 1
+// of them, each couple married once with the one child), written as one change. Returns number 1.
 // The data files are closed on return.
 RecordNumber build_complete_pedigree(int generations);

@@ -102,6 +102,9 @@ TEST_F(SafetySession, AbortInTheMiddleOfADeletionUndoesIt) {
     ProgramSession s({"qln"}, dir_);
     s.keys("ENTER \"3\" \"1\" \"1\" " + quoted(49) + " ENTER \"Y\"");
     ASSERT_TRUE(has(s.row(22), "Abort or Retry?")) << s.row(22);
+    // The data path is empty: the prompt names the directory it stands for, not ".".
+    EXPECT_TRUE(has(s.row(22), "on drive " + std::filesystem::canonical(dir_).string() + ".  "))
+        << s.row(22);
     s.keys("\"a\"");
   }
   EXPECT_EQ(problems(), "");
