@@ -221,6 +221,8 @@ TEST_F(TavrinExchangeTest, LimitsAndHostileInput) {
        "a parent named as a child"},
       {"binary bytes", std::string("0 HEAD\n\x01\x02\xff\xfe\x00zz\n", 14) + person("I1"), true,
        "not a line"},
+      {"a year before Christ", person("I1", "1 BIRT\n2 DATE 10 MAR 1850 BC\n"), true,
+       "line 4: a date that cannot be kept (\"10 MAR 1850 BC\"), left out"},
       {"a line of 100,000 characters", person("I1", "1 NOTE " + std::string(100000, 'n') + "\n"),
        true, ""},
   };

@@ -350,6 +350,20 @@ class Importer {
     return t;
   }
 
+  // A year before Christ ("44 BC", "B.C. 44", "100 BCE"): its number is no year this program keeps.
+  static bool before_christ(std::string_view upper_text) {
+    std::size_t i = 0;
+    while (i < upper_text.size()) {
+      while (i < upper_text.size() && (upper_text[i] == ' ' || upper_text[i] == '(')) ++i;
+      std::size_t end = i;
+      while (end < upper_text.size() && upper_text[end] != ' ' && upper_text[end] != ')') ++end;
+      const std::string_view word = upper_text.substr(i, end - i);
+      if (word == "BC" || word == "B.C." || word == "BCE" || word == "B.C.E.") return true;
+      i = end + 1;
+    }
+    return false;
+  }
+
   // A date for a field of `kind`: as the date parser takes it, as the packed TAVRIN form
   // writes it, or the nearest the field can hold (counted).
   template <std::size_t N>
@@ -373,6 +387,10 @@ class Importer {
       if (!ok) {
         // Other programs' qualifiers and ranges: the nearest this program keeps.
         std::string u = upper(text);
+        if (before_christ(u)) {
+          note(l.number, "a date that cannot be kept (\"" + text + "\"), left out");
+          return;
+        }
         for (const char* word : {"EST ", "CAL ", "INT ", "FROM ", "BET "}) {
           if (u.starts_with(word)) u = "ABT " + u.substr(std::string_view(word).size());
         }
@@ -908,11 +926,8 @@ std::string scratch_beside(const std::filesystem::path& target) {
 bool Importer::write(const std::string& dir) {
   const std::string prefix = dir + "/";
   usetdir(prefix);
-  struct JournalOff {
-    bool was = journal_enabled();
-    JournalOff() { journal_set_enabled(false); }
-    ~JournalOff() { journal_set_enabled(was); }
-  } journal_off;
+  // A new data set made from nothing: there is no earlier state for a journal to keep.
+  ScopedJournalOff journal_off;
   const bool written = data_files_create() && write_records();
   notes_close();
   ucloseall();

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "notes/note_store.h"
 #include "platform/file.h"
 #include "platform/host.h"
+#include "platform/screen_buffer.h"
 #include "store/heap_sort.h"
 #include "store/name_dictionary.h"
 #include "store/patron_file.h"
@@ -96,8 +98,12 @@ void statistics() {
   scr_goto(5, 25);
   scr_puts("Data Disk:");
   // The configured data path, or the directory it stands for when it names none.
-  const std::string dir = config().text(cfg::kDataPath);
-  bold_at(5, 36, dir.empty() ? file_canonical(upath(".").path) : dir);
+  // A path longer than the rest of the row keeps its end, the part that names the family.
+  const std::string configured = config().text(cfg::kDataPath);
+  std::string dir = configured.empty() ? file_canonical(upath(".").path) : configured;
+  constexpr auto kPathWidth = static_cast<std::size_t>(kScreenCols - 36);
+  if (dir.size() > kPathWidth) dir = "..." + dir.substr(dir.size() - (kPathWidth - 3));
+  bold_at(5, 36, dir);
   scr_goto(6, 11);
   scr_puts("Free Space on Data Disk:");
   number_at(6, 36, 9, static_cast<long>(free_bytes));

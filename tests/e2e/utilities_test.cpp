@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -120,6 +121,25 @@ TEST(Utilities, StatisticsShowEachDataFile) {
   EXPECT_EQ(s.attrs().substr(10 * 81 + 21, 7), "bbbbbbb");
   s.keys("ENTER");
   EXPECT_NE(s.screen().find("SYSTEM UTILITIES MENU"), std::string::npos);
+}
+
+// A data directory whose path is longer than the row shows the end of it, and the rows below
+// stay as they are.
+TEST(Utilities, StatisticsKeepALongDataPathOnItsRow) {
+  const std::string parent = test_make_temp_dir();
+  const std::string dir = parent + "/" + std::string(50, 'd') + "/quill-family";
+  std::filesystem::create_directories(dir);
+  ASSERT_EQ(chdir(dir.c_str()), 0);
+  ASSERT_TRUE(data_files_create());
+  data_close_all();
+  ProgramSession s({"qln"}, dir);
+  s.keys("ENTER \"8\" \"5\"");
+  const std::string shown = s.row(5).substr(36);
+  EXPECT_EQ(shown.size(), 44u) << s.row(5);
+  EXPECT_EQ(shown.substr(0, 3), "...");
+  EXPECT_EQ(shown.substr(shown.size() - 13), "/quill-family");
+  EXPECT_EQ(s.row(6).substr(0, 36), pad(11, "Free Space on Data Disk:") + " ");
+  EXPECT_EQ(s.row(7), pad(13, "Free Memory Available:     62720"));
 }
 
 TEST(Utilities, ShellKeyRunsTheShellAndComesBack) {
