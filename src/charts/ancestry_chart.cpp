@@ -305,7 +305,12 @@ bool ancestry_wall_chart_print(RecordNumber person, int generations) {
   // A tree that ends at an even depth within the limit has that generation printed as a strip
   // of its own, in the strip's left half.
   if (deepest_printed > strip) strip += 2;
-  for (; strip >= 0; strip -= 2) {
+  for (bool first = true; strip >= 0; strip -= 2, first = false) {
+    // Each strip ends its print job; on single sheets the next one needs a sheet of its own.
+    if (!first && !pr_next_sheet()) {
+      data_close_all();
+      return false;
+    }
     sink = std::make_unique<LineSink>(false);
     walk.reset();
     (void)pr_start(std::nullopt, "ANCESTRY WALL CHART", "", "", 1, 1);

@@ -31,6 +31,7 @@
 namespace {
 
 constexpr const char* kCascadeTitle = "CASCADING PEDIGREE PRINT";
+constexpr std::string_view kNoMemory = "Not enough memory for cascading pedigree print.";
 constexpr int kFormsTopic = 32;
 constexpr int kSelectTopic = 33;
 constexpr int kIndexTopic = 105;
@@ -215,7 +216,7 @@ bool edit_options(bool charts, CascadeOptions* o) {
 
 void cascade_for(IdentifyRoutine identify) {
   const CascadeRun& run = g_run;
-  if (!chart_print_start(run.generations, run.generations)) return;
+  if (!chart_print_start(run.generations, run.generations, kNoMemory)) return;
   chart_print_set_start(run.options.first_chart,
                         std::min<int>(run.options.same_position, kChartPositions - 1),
                         run.options.same_chart, run.options.limit);
@@ -352,6 +353,10 @@ void cascading_pedigree_print() {
   choice.forms_type = chart_type_choice(kCascadeTitle);
   if (choice.forms_type == kFormsStop) return;
   g_run.generations = chart_generations(choice.forms_type);
+  // The room of the chart tables is had before the options are asked, and again for each
+  // print.
+  if (!chart_print_start(g_run.generations, g_run.generations, kNoMemory)) return;
+  chart_print_end();
   const bool charts = (choice.forms & kCascadeCharts) != 0;
   if (!edit_options(charts, &g_run.options)) return;
   const int typed = g_run.options.limit;

@@ -44,7 +44,6 @@ struct GatherState {
 
 GatherState g;
 
-constexpr std::string_view kNoMemoryText = "Not enough memory for pedigree print.";
 constexpr std::string_view kOutOfRoomText = "Out of room on pedigree chart work space.";
 
 // The first table of the print to run out of room says so, once.
@@ -313,7 +312,7 @@ bool chart_letters_on() {
   return config().flag(cfg::kShowOrdinanceFields) && config().flag(cfg::kShowBepsc);
 }
 
-bool chart_print_start(int generations, int generation_limit) {
+bool chart_print_start(int generations, int generation_limit, std::string_view no_memory) {
   chart_print_end();
   g.state = ChartState{.generations = generations, .generation_limit = generation_limit};
   try {
@@ -322,7 +321,7 @@ bool chart_print_start(int generations, int generation_limit) {
     g.families.reserve(kChartFamilyRoom);
   } catch (const std::bad_alloc&) {
     chart_print_end();
-    msg_wait(kNoMemoryText);
+    msg_wait(no_memory);
     return false;
   }
   return true;

@@ -118,8 +118,11 @@ const ChartState& chart_state();
 // Starts a print of charts of `generations` (4 or 5) up to `generation_limit` generations from
 // the first number 1 (equal to `generations` for a single chart): chart 1 comes first, the
 // cross-reference table, the queue and the family list are emptied and their room is taken.
-// False after "Not enough memory for pedigree print." when the room cannot be had.
-[[nodiscard]] bool chart_print_start(int generations, int generation_limit);
+// False after `no_memory` ("Not enough memory for pedigree print." unless the caller has its
+// own text) when the room cannot be had.
+inline constexpr std::string_view kChartNoMemory = "Not enough memory for pedigree print.";
+[[nodiscard]] bool chart_print_start(int generations, int generation_limit,
+                                     std::string_view no_memory = kChartNoMemory);
 // Gives the room of the tables back (the end of every print).
 void chart_print_end();
 // For a cascade that continues an earlier one: the first chart gets number `first_chart` (the

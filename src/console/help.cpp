@@ -148,11 +148,11 @@ struct HelpScreen {
   std::vector<HelpLine> lines;
 };
 
-// Reads a decimal number, skipping anything before it; stops at a line end only after digits.
-int read_number(std::string_view text, std::size_t* pos) {
-  while (*pos < text.size() && (text[*pos] < '0' || text[*pos] > '9')) ++*pos;
+// Reads a decimal number of text[*pos, end), skipping anything before it; 0 when there is none.
+int read_number(std::string_view text, std::size_t end, std::size_t* pos) {
+  while (*pos < end && (text[*pos] < '0' || text[*pos] > '9')) ++*pos;
   int value = 0;
-  while (*pos < text.size() && text[*pos] >= '0' && text[*pos] <= '9') {
+  while (*pos < end && text[*pos] >= '0' && text[*pos] <= '9') {
     value = std::min(value * 10 + (text[*pos] - '0'), 999);
     ++*pos;
   }
@@ -164,10 +164,14 @@ bool is_line_end(unsigned char c) { return c < 14 && c != '\t'; }
 HelpScreen parse_screen(std::string_view text) {
   HelpScreen screen;
   std::size_t pos = 0;
-  screen.row = read_number(text, &pos);
-  screen.col = read_number(text, &pos);
-  // The rest of the coordinate line.
-  while (pos < text.size() && !is_line_end(static_cast<unsigned char>(text[pos]))) ++pos;
+  // The line end that follows the separator of the screen before belongs to no line.
+  while (pos < text.size() && (text[pos] == '\r' || text[pos] == '\n')) ++pos;
+  // The first line gives the corner; anything else on it is skipped.
+  std::size_t eol = pos;
+  while (eol < text.size() && !is_line_end(static_cast<unsigned char>(text[eol]))) ++eol;
+  screen.row = read_number(text, eol, &pos);
+  screen.col = read_number(text, eol, &pos);
+  pos = eol;
   auto skip_line_end = [&] {
     if (pos >= text.size()) return;
     const unsigned char c = static_cast<unsigned char>(text[pos++]);

@@ -168,6 +168,13 @@ TEST_F(HelpTest, WindowsAreKeptOnTheScreen) {
   EXPECT_EQ(test_row_from(con.row(24), 74), "╚═Pr╝");
   help_show(3);
   EXPECT_EQ(test_row_from(con.row(3), 4), "ü ⌂ok                     ║");
+  // A first line without numbers puts the window at the top left; the numbers of the next line
+  // are text.
+  write_text("~~~~\r\nNo corner here\nText 5 6\n~");
+  help_open("frhelp");
+  help_show(4);
+  EXPECT_EQ(con.row(0).substr(0, 3), "╔");
+  EXPECT_EQ(test_row_from(con.row(1), 2), "Text 5 6                  ║");
 }
 
 TEST_F(HelpTest, MissingScreensSayNoHelpAvailable) {

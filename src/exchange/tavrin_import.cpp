@@ -926,11 +926,8 @@ std::string scratch_beside(const std::filesystem::path& target) {
 bool Importer::write(const std::string& dir) {
   const std::string prefix = dir + "/";
   usetdir(prefix);
-  struct JournalOff {
-    bool was = journal_enabled();
-    JournalOff() { journal_set_enabled(false); }
-    ~JournalOff() { journal_set_enabled(was); }
-  } journal_off;
+  // A new data set made from nothing: there is no earlier state for a journal to keep.
+  ScopedJournalOff journal_off;
   const bool written = data_files_create() && write_records();
   notes_close();
   ucloseall();

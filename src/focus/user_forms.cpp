@@ -14,6 +14,7 @@
 namespace {
 
 constexpr std::string_view kFormSuffix = ".frm";
+constexpr std::size_t kTitleScanLimit = 1 << 20;
 
 // A name the record layer opens as itself: no drive letter in front, no backslash.
 bool plain_name(std::string_view name) {
@@ -83,7 +84,8 @@ std::vector<FormFile> forms_list() {
     std::string title;
     for (std::size_t i = 1; i < got; ++i) {
       if (head[i] == '\r' || head[i] == '\n') break;
-      title.push_back(static_cast<char>(head[i]));
+      // Other control bytes would move the cursor of the pick list: they show as blanks.
+      title.push_back(head[i] < ' ' ? ' ' : static_cast<char>(head[i]));
     }
     forms.push_back({.name = name, .title = title});
   }
@@ -97,9 +99,10 @@ bool form_read(std::string_view name, FormText* form) {
   if (slot == kNoSlot) return false;
   std::vector<std::uint8_t> bytes;
   std::array<std::uint8_t, 4096> chunk{};
-  // The type letter and title line, then at most kFormTextLimit bytes of text.
+  // The type letter and the title line, then at most kFormTextLimit bytes of text. A title line
+  // is looked for in the first kTitleScanLimit bytes only.
   bool ok = true;
-  bool past_title = false;
+  std::size_t title_end = 0;  // the title line's line feed; 0 until found
   for (;;) {
     std::size_t got = 0;
     if (!read_bytes(slot, chunk, &got)) {
@@ -107,22 +110,23 @@ bool form_read(std::string_view name, FormText* form) {
       break;
     }
     if (got == 0) break;
+    const std::size_t from = bytes.empty() ? 1 : bytes.size();
     bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(got));
-    if (!past_title) {
-      const auto lf = std::find(bytes.begin() + 1, bytes.end(), '\n');
-      past_title = lf != bytes.end();
-      if (past_title && static_cast<std::size_t>(bytes.end() - lf - 1) >= kFormTextLimit) break;
-    } else if (bytes.size() > kFormTextLimit * 2) {
-      break;
+    if (title_end == 0) {
+      const auto lf =
+          std::find(bytes.begin() + static_cast<std::ptrdiff_t>(std::min(from, bytes.size())),
+                    bytes.end(), '\n');
+      if (lf != bytes.end()) title_end = static_cast<std::size_t>(lf - bytes.begin());
     }
+    if (title_end != 0 && bytes.size() - title_end - 1 >= kFormTextLimit) break;
+    if (title_end == 0 && bytes.size() >= kTitleScanLimit) break;
   }
   uclose(slot);
   if (!ok) return false;
   if (bytes.empty()) return true;
   form->type = static_cast<char>(bytes[0]);
-  const auto lf = std::find(bytes.begin() + 1, bytes.end(), '\n');
-  if (lf == bytes.end()) return true;
-  const auto begin = lf + 1;
+  if (title_end == 0) return true;
+  const auto begin = bytes.begin() + static_cast<std::ptrdiff_t>(title_end + 1);
   const auto size =
       std::min<std::size_t>(static_cast<std::size_t>(bytes.end() - begin), kFormTextLimit);
   form->text.assign(begin, begin + static_cast<std::ptrdiff_t>(size));

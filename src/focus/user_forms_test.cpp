@@ -33,7 +33,7 @@ class UserFormsTest : public PrintTest {
 TEST_F(UserFormsTest, ListShowsTitlesOfFormFilesOnly) {
   write("b.frm", "EElite form\r\nbody\r\n");
   write("A.FRM", "NA title that is longer than thirty-five characters\r\n");
-  write("c.frm", "Ntitle ended by LF only\nbody\n");
+  write("c.frm", "Ntitle\tended by LF only\nbody\n");
   write("d.frm", "");
   write("notes.txt", "Nnot a form\r\n");
   write("a\\b.frm", "Nbackslash\r\n");
@@ -44,7 +44,7 @@ TEST_F(UserFormsTest, ListShowsTitlesOfFormFilesOnly) {
   EXPECT_EQ(forms[0].name, "A.FRM");
   EXPECT_EQ(forms[0].title, "A title that is longer than thirty-");
   EXPECT_EQ(forms[1].title, "Elite form");
-  EXPECT_EQ(forms[2].title, "title ended by LF only");
+  EXPECT_EQ(forms[2].title, "title ended by LF only");  // the tab shows as a blank
   EXPECT_EQ(forms[3].name, "d.frm");
   EXPECT_EQ(forms[3].title, "");
   EXPECT_TRUE(store_messages().empty());
@@ -81,6 +81,11 @@ TEST_F(UserFormsTest, TextBeyond8711BytesIsLeftOut) {
   ASSERT_TRUE(form_read("long.frm", &form));
   EXPECT_EQ(form.type, 'C');
   EXPECT_EQ(form.text, std::string(kFormTextLimit, 'x'));
+  // Without a line feed the whole file is its title line: nothing to print.
+  write("title.frm", "ETitle only" + std::string(5000, 'y'));
+  ASSERT_TRUE(form_read("title.frm", &form));
+  EXPECT_EQ(form.type, 'E');
+  EXPECT_EQ(form.text, "");
 }
 
 TEST_F(UserFormsTest, UnreadableFormIsReportedAndNothingIsPrinted) {

@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <sstream>
 #include <string>
+
+#include "console/field_format.h"
+#include "store/name_dictionary_screen.h"
+#include "testing/list_test_fixture.h"
 
 namespace {
 
@@ -127,6 +133,105 @@ TEST(UserReportTest, LayoutHasOneFieldPerUsedLineWhateverTheRows) {
   EXPECT_EQ(layout.back().row, 110);
   EXPECT_EQ(report_block_rows(d), 111);
   EXPECT_NE(report_check(d), "");
+}
+
+}  // namespace
+
+namespace {
+
+class UserReportPrintTest : public ListTest {
+ protected:
+  void SetUp() override {
+    ListTest::SetUp();
+    name_register_field_types();
+    field_format_register_types();
+  }
+  // Prints the report of every person to a fresh disk file; its rows without the margin.
+  std::vector<std::string> report(const ReportDefinition& d) {
+    data_close_all();
+    FocusTable table;
+    EXPECT_TRUE(focus_restore(table));
+    data_close_all();
+    std::filesystem::remove(dir_ + "report.prn");
+    print_to_disk("report.prn");
+    EXPECT_TRUE(user_report_print(table, d));
+    pr_close_file();
+    std::vector<std::string> rows;
+    std::istringstream in(read_file(dir_ + "report.prn"));
+    for (std::string line; std::getline(in, line);) {
+      while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+      rows.push_back(line);
+    }
+    return rows;
+  }
+};
+
+// Rows printed after the column heading's rule and before the closing rule.
+std::vector<std::string> block_rows(const std::vector<std::string>& rows) {
+  std::vector<std::string> out;
+  int rules = 0;
+  for (const std::string& r : rows) {
+    const bool rule = r.size() > 20 && r.find_first_not_of(r[0]) == std::string::npos;
+    if (rule) {
+      ++rules;
+      continue;
+    }
+    if (rules == 2) out.push_back(r);
+  }
+  while (!out.empty() && out.back().empty()) out.pop_back();
+  return out;
+}
+
+TEST_F(UserReportPrintTest, EveryKindOfContentPrintsItsField) {
+  const RecordNumber father = person("Quill", "Adam", 'M', 1820);
+  const RecordNumber child = person("Quill", "Ruth", 'F', 1850);
+  IndividualBuffer ruth = read(child);
+  ruth.record.set_id_number("ID-7");
+  ruth.record.set_birth(event(1850, {"Boston", "", "Massachusetts"}));
+  OrdinanceData baptism;
+  ASSERT_EQ(date_parse("3 MAR 1900", baptism.date, kDateKindBaptism), "");
+  baptism.temple = name_add("LOGAN");
+  ruth.record.set_baptism(baptism);
+  write(ruth);
+  const RecordNumber parents = family(father, kNoRecord, {child});
+  ASSERT_EQ(parents, 1);
+  ReportDefinition d = report_definition_default();
+  d.lines = {};
+  d.lines[0] = {.content = kContentIdNumber, .width = 10};
+  d.lines[1] = {.content = kContentSex, .width = 1, .spaces = 1};
+  d.lines[2] = {.content = kContentBirthDate, .width = 11, .spaces = 1};
+  d.lines[3] = {.content = 8, .width = 30, .spaces = 1};
+  d.lines[4] = {.content = kContentParentsMrin, .width = 5, .spaces = 1};
+  d.lines[5] = {.content = kContentListName, .width = 20, .returns = 1};
+  d.lines[6] = {.content = kContentBaptismDate, .width = 11, .spaces = 1};
+  d.lines[7] = {.content = 16, .width = 6, .spaces = 1};
+  d.lines[8] = {.content = kContentDashes, .width = 5, .spaces = 1};
+  d.lines[9] = {.content = kContentSpouseFlag, .width = 1, .spaces = 1};
+  (void)page_width_of(d);
+  ASSERT_EQ(report_check(d), "");
+  const std::vector<std::string> rows = block_rows(report(d));
+  ASSERT_EQ(rows.size(), 4u) << ::testing::PrintToString(rows);
+  // The father: no ID, sex M, born 1820, no parents; his list name; no spouse and no father.
+  EXPECT_EQ(rows[0], "           M        1820");
+  EXPECT_EQ(rows[1], "Quill,Adam                              -----");
+  EXPECT_EQ(rows[2], "ID-7       F        1850 Boston,,Massachusetts          1");
+  EXPECT_EQ(rows[3], "Quill,Ruth            3 MAR 1900 LOGAN  ----- *");
+}
+
+TEST_F(UserReportPrintTest, FurtherSpousesPrintOneRowEach) {
+  const RecordNumber man = person("Quill", "Adam", 'M', 1820);
+  const RecordNumber wives[] = {person("Ash", "Ann", 'F'), person("Birch", "Bea", 'F'),
+                                person("Cole", "Cora", 'F')};
+  for (RecordNumber w : wives) (void)family(man, w);
+  ReportDefinition d = report_definition_default();
+  const std::vector<std::string> rows = block_rows(report(d));
+  ASSERT_GE(rows.size(), 4u) << ::testing::PrintToString(rows);
+  EXPECT_EQ(column(rows[0], 0, 36), "1      Adam Quill");
+  EXPECT_EQ(column(rows[0], 49, 30), "Ann Ash");
+  EXPECT_EQ(column(rows[1], 0, 49), "");
+  EXPECT_EQ(column(rows[1], 49, 30), "Bea Birch");
+  EXPECT_EQ(column(rows[2], 49, 30), "Cora Cole");
+  EXPECT_EQ(column(rows[3], 0, 5), "2");
 }
 
 }  // namespace

@@ -298,8 +298,9 @@ std::string spooler_script(const std::string& dir, const std::string& body) {
 }
 
 // Waits until the process whose number is in `pid_file` has ended (a zombie or gone).
+// Up to 30 s: a loaded machine may take long to start a shell.
 void wait_for_spooler_end(const std::string& pid_file) {
-  for (int i = 0; i < 1000; ++i) {
+  for (int i = 0; i < 6000; ++i) {
     const std::string pid = read_file(pid_file);
     if (!pid.empty() && pid.back() == '\n') {
       const std::string stat = read_file("/proc/" + pid.substr(0, pid.size() - 1) + "/stat");
