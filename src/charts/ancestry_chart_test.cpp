@@ -264,4 +264,18 @@ TEST_F(AncestryChartTest, WallChartStripsForOddAndEvenDeepestGenerations) {
   }
 }
 
+// On the printer with single sheets each strip after the first asks for a sheet; no asks the
+// rest of the chart away.
+TEST_F(AncestryChartTest, WallChartStripsEachOnANewSheet) {
+  const AncestryFixture f = build_ancestry_fixture(5, [](std::uint32_t) { return true; });
+  config().set_byte(cfg::kFormsType, 'S');
+  const std::string ask = "Please insert next sheet.  Continue printing? (Y/N)";
+  user_->answer({"\"Y\"", "\"Y\""});
+  EXPECT_TRUE(ancestry_wall_chart_print(f.at.at(1), 5));  // strips 5, 3 and 1
+  EXPECT_EQ(user_->waits, std::vector<std::string>(2, ask));
+  user_->answer({"\"N\""});
+  EXPECT_FALSE(ancestry_wall_chart_print(f.at.at(1), 5));
+  EXPECT_EQ(user_->waits.size(), 3u);
+}
+
 }  // namespace

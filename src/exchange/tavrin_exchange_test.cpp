@@ -260,11 +260,12 @@ TEST_F(TavrinExchangeTest, NoteRecordsAndSecondSpouses) {
       "1 NOTE @N9@\n"
       "0 @I2@ INDI\n1 NAME Mary /Jones/\n1 SEX F\n"
       "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 HUSB @I2@\n1 WIFE @I1@\n"
-      "0 @N7@ NOTE Kept in a\n1 CONC  record\n1 CONT of its own\n0 TRLR\n";
+      "0 @N7@ NOTE Kept in a\n1 CONC  record\n1 CONT of its own\n"
+      "0 @N8@ NOTE Nobody's\n0 TRLR\n";
   TavrinImportSummary summary;
   const std::string dir = root_ + "/pointers";
   ASSERT_TRUE(import(text, dir, &summary)) << summary.messages.front();
-  EXPECT_EQ(summary.skipped_tags, 0u);
+  EXPECT_EQ(summary.skipped_tags, 1u);  // the note record nobody points to
   const auto said = [&](const std::string& what) {
     return std::find(summary.messages.begin(), summary.messages.end(), what) !=
            summary.messages.end();

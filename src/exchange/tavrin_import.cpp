@@ -9,6 +9,7 @@
 #include <random>
 #include <system_error>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "base/config_block.h"
@@ -285,6 +286,10 @@ class Importer {
         ++s_->skipped_tags;
       }
     }
+    // A note record no individual points to (a family's, say) is not taken.
+    for (const auto& [xref, at] : note_index_) {
+      if (!used_notes_.contains(xref)) ++s_->skipped_tags;
+    }
     return number_records() && link();
   }
 
@@ -526,6 +531,7 @@ class Importer {
       note(l.number, "no note " + std::string(l.value) + ", left out");
       return;
     }
+    used_notes_.insert(it->first);
     take_note(it->second, notes);
   }
 
@@ -783,6 +789,7 @@ class Importer {
   std::vector<PersonIn> people_;
   std::vector<FamilyIn> families_;
   std::unordered_map<std::string, std::size_t> person_index_, family_index_, note_index_;
+  std::unordered_set<std::string> used_notes_;
   std::uint32_t highest_person_ = 0, highest_family_ = 0;
   std::unordered_map<std::string, RecordNumber> names_;
 

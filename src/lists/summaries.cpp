@@ -286,14 +286,18 @@ void range_print(const RangeKind& kind) {
   draw_range_form(kind, text);
   std::sort(list.begin(), list.end());
   list.erase(std::unique(list.begin(), list.end()), list.end());
+  // A number beyond the file ends the list before a sheet is asked for it.
+  bool any = false;
   for (std::uint32_t number : list) {
     if (number == 0 || number < *kind.start) continue;
     const std::uint32_t record = number - *kind.start + 1;
-    if (!pr_next_sheet()) break;
     if (record > records) break;
+    any = true;
+    if (!pr_next_sheet()) break;
     if (!kind.print(static_cast<RecordNumber>(record))) break;
   }
   data_close_all();
+  if (!any) msg_wait("There is no information to print.");
 }
 
 // The identification ways of the individual menu.

@@ -107,6 +107,26 @@ TEST_F(FamilyReportsProgram, RangePrintOfFiftyFamilySummaries) {
   EXPECT_EQ(at, rows.size());
 }
 
+// A list naming nobody in the file says so; on single sheets no sheet is asked for a number
+// beyond the file.
+TEST_F(FamilyReportsProgram, RangePrintOfNobodySaysSo) {
+  std::ofstream(printer_).flush();  // the printer device
+  ProgramSession s({"qln"}, dir_);
+  print_to_disk(s);
+  s.keys("\"7\" \"2\" \"400-500\" F1");
+  EXPECT_EQ(s.row(22), "There is no information to print. Press <Return>") << s.screen();
+  s.keys("ENTER");
+  EXPECT_NE(s.screen().find("RANGE PRINT MENU"), std::string::npos) << s.screen();
+  EXPECT_EQ(print_file(), "");
+
+  s.keys("\"0\" \"1\" \"1\" \"7\" \"3\" \"1 9999\" F1 \"S\"");
+  EXPECT_EQ(s.row(22), "Please adjust paper to print at the top of the page. Press <Return>")
+      << s.screen();
+  s.keys("ENTER");
+  EXPECT_NE(s.screen().find("RANGE PRINT MENU"), std::string::npos) << s.screen();
+  EXPECT_NE(test_file_bytes(printer_).find("MRIN:1"), std::string::npos);
+}
+
 TEST_F(FamilyReportsProgram, RangePrintOfIndividualSummaries) {
   ProgramSession s({"qln"}, dir_);
   print_to_disk(s);
