@@ -76,11 +76,10 @@ inline void put_i32le(std::span<std::uint8_t> bytes, std::size_t offset, std::in
 inline std::string get_text(std::span<const std::uint8_t> bytes, std::size_t offset,
                             std::size_t width) {
   assert(offset + width <= bytes.size());
-  std::string out;
-  for (std::size_t i = 0; i < width && bytes[offset + i] != 0; ++i) {
-    out.push_back(static_cast<char>(bytes[offset + i]));
-  }
-  return out;
+  const std::uint8_t* start = bytes.data() + offset;
+  std::size_t n = 0;
+  while (n < width && start[n] != 0) ++n;
+  return std::string(reinterpret_cast<const char*>(start), n);
 }
 
 // Stores text into a fixed field: cut to the width, the rest zero (no terminator when full).

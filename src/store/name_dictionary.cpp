@@ -1,6 +1,8 @@
 #include "store/name_dictionary.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <vector>
 
 #include "base/bytes.h"
@@ -257,41 +259,69 @@ std::string name_format(int width, std::span<const std::uint8_t> priority,
   }
   if (!any) return {};
 
-  std::string out;
+  // The line is put together in a buffer on the stack (one on the heap for a very wide one)
+  // and becomes a string once: at most the room handed out, a separator per entry, the suffix.
+  const std::size_t bound = static_cast<std::size_t>(std::max(width, 0)) + entries + suffix.size();
+  std::array<char, 128> stack_buffer;
+  std::string heap_buffer;
+  char* const start = bound <= stack_buffer.size()
+                          ? stack_buffer.data()
+                          : (heap_buffer.resize(bound), heap_buffer.data());
+  char* out = start;
   for (std::size_t j = 0; j < entries; ++j) {
     std::string_view text = table[j].text;
     if (length[j] == 1 && text.size() > 1) {
       auto first = static_cast<unsigned char>(text[0]);
       bool alnum = (first >= '0' && first <= '9') || (first >= 'A' && first <= 'Z') ||
                    (first >= 'a' && first <= 'z');
-      out.push_back(alnum ? text[0] : text[1]);
+      *out++ = alnum ? text[0] : text[1];
     } else if (length[j] > 0) {
-      out.append(text.substr(0, static_cast<std::size_t>(length[j])));
+      const std::size_t n = static_cast<std::size_t>(length[j]);
+      std::memcpy(out, text.data(), n);
+      out += n;
     }
     char separator = table[j].separator;
     if (separator == ',') {
-      out.push_back(',');
-    } else if (separator != 0 && !out.empty() && j + 1 < entries && length[j + 1] > 0) {
-      out.push_back(separator);
+      *out++ = ',';
+    } else if (separator != 0 && out != start && j + 1 < entries && length[j + 1] > 0) {
+      *out++ = separator;
     }
   }
-  while (!out.empty() && out.back() == ',') out.pop_back();
-  out.append(suffix);
-  return out;
+  while (out != start && out[-1] == ',') --out;
+  if (!suffix.empty()) {
+    std::memcpy(out, suffix.data(), suffix.size());
+    out += suffix.size();
+  }
+  return std::string(start, static_cast<std::size_t>(out - start));
 }
 
 bool name_texts(std::span<std::string> out, std::span<const std::uint16_t> numbers) {
   constexpr std::size_t kPersonParts = 5;
   bool ok = true;
   std::size_t count = std::min(out.size(), numbers.size());
+  // The cache is judged once for the texts of a call; a record read from the file (which may
+  // have shown a message) has it judged again.
+  NameRecordCache* cache = nullptr;
   for (std::size_t i = 0; i < count; ++i) {
     out[i].clear();
-    if (numbers[i] == kNoRecord) continue;
-    if (!name_load(numbers[i])) {
-      ok = false;
-      continue;
+    const RecordNumber n = numbers[i];
+    if (n == kNoRecord) continue;
+    if (cache == nullptr && name_open()) cache = cache_of_open_file();
+    if (cache != nullptr && n < cache->held.size() && cache->held[n]) {
+      g_current.bytes = cache->records[n];
+      g_current.number = n;
+    } else {
+      cache = nullptr;
+      if (!name_load(n)) {
+        ok = false;
+        continue;
+      }
     }
-    out[i] = name_current_text();
+    // Straight from the loaded record, without a string of its own on the way.
+    const char* text = reinterpret_cast<const char*>(g_current.bytes.data() + name_layout::kText);
+    std::size_t length = 0;
+    while (length < name_layout::kTextWidth && text[length] != 0) ++length;
+    out[i].assign(text, length);
   }
   if (count == kPersonParts && config().flag(cfg::kUppercaseSurnames)) {
     for (char& c : out[0]) c = upper_ascii(c);

@@ -213,14 +213,22 @@ TEST_F(NameDictionaryTest, LoadAndSaveWorkOnTheCurrentBuffer) {
 // Texts read once stay decoded while name2.dat is open and unchanged; every change of the file
 // is seen at the next read, whichever way it came.
 TEST_F(NameDictionaryTest, DecodedTextsAreDroppedWhenName2DatChanges) {
+  // A text as the lists take it (name_texts, read first) and as one text read alone.
+  auto text_of = [](RecordNumber n) {
+    std::array<std::string, 1> listed;
+    const std::array<std::uint16_t, 1> numbers = {n};
+    (void)name_texts(listed, numbers);
+    EXPECT_EQ(name_text(n), listed[0]);
+    return listed[0];
+  };
   ASSERT_EQ(name_add("Smith"), 2);
-  EXPECT_EQ(name_text(2), "Smith");
+  EXPECT_EQ(text_of(2), "Smith");
 
   // Through the current buffer.
   ASSERT_TRUE(name_load(2));
   name_set_current_text("Smyth");
   ASSERT_TRUE(name_save(2));
-  EXPECT_EQ(name_text(2), "Smyth");
+  EXPECT_EQ(text_of(2), "Smyth");
 
   // Through another slot of the same file.
   const int other = uopen("name2.dat", UF_RDWR | UF_HEADER, static_cast<int>(name_layout::kSize));
@@ -229,7 +237,7 @@ TEST_F(NameDictionaryTest, DecodedTextsAreDroppedWhenName2DatChanges) {
   name_record_encode({.left = 0, .text = "Jones", .right = 0}, bytes);
   ASSERT_TRUE(ubwrite(other, bytes, 2));
   ASSERT_TRUE(uclose(other));
-  EXPECT_EQ(name_text(2), "Jones");
+  EXPECT_EQ(text_of(2), "Jones");
 
   // A change that fails is put back by the journal: the text read inside it goes too.
   {
@@ -237,9 +245,9 @@ TEST_F(NameDictionaryTest, DecodedTextsAreDroppedWhenName2DatChanges) {
     ASSERT_TRUE(name_load(2));
     name_set_current_text("Brown");
     ASSERT_TRUE(name_save(2));
-    EXPECT_EQ(name_text(2), "Brown");
+    EXPECT_EQ(text_of(2), "Brown");
   }
-  EXPECT_EQ(name_text(2), "Jones");
+  EXPECT_EQ(text_of(2), "Jones");
 
   // Behind the program's back while the file is open, once it is told files may have changed.
   ASSERT_NE(data_files.name, kNoSlot);
@@ -249,11 +257,11 @@ TEST_F(NameDictionaryTest, DecodedTextsAreDroppedWhenName2DatChanges) {
     f.write("Green", 5);
   }
   file_discard_read_ahead();
-  EXPECT_EQ(name_text(2), "Green");
+  EXPECT_EQ(text_of(2), "Green");
 
   // While the data set is closed.
   put_names({record_bytes(0, "NAME", 2), record_bytes(0, "White", 0)});
-  EXPECT_EQ(name_text(2), "White");
+  EXPECT_EQ(text_of(2), "White");
   EXPECT_EQ(name_find("White"), 2);
 }
 

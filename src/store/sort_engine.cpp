@@ -12,6 +12,28 @@
 
 namespace {
 
+inline int compare_nocase(const std::uint8_t* a, const std::uint8_t* b, int record_size) {
+  // Bytes that are equal need no folding: equal words are passed over whole, and only the bytes
+  // from the first difference on are folded and compared.
+  int i = 0;
+  for (; i + 8 <= record_size; i += 8) {
+    std::uint64_t wa = 0;
+    std::uint64_t wb = 0;
+    std::memcpy(&wa, a + i, sizeof wa);
+    std::memcpy(&wb, b + i, sizeof wb);
+    if (wa != wb) break;
+  }
+  for (; i < record_size; ++i) {
+    if (a[i] == b[i]) continue;
+    auto fold = [](std::uint8_t c) {
+      return c >= 'a' && c <= 'z' ? static_cast<std::uint8_t>(c - ('a' - 'A')) : c;
+    };
+    const int d = fold(a[i]) - fold(b[i]);
+    if (d != 0) return d;
+  }
+  return 0;
+}
+
 // Bytes of the block accounted for by each run written to merge.tmp.
 constexpr std::size_t kRunDescriptorSize = 20;
 // The largest single read of merge.tmp while a run's buffer is filled.
@@ -141,9 +163,17 @@ bool SortEngine::input_runs() {
     if (!quiet_) ufile_progress(str_printf("Sorting %ld records...", static_cast<long>(accepted_)));
     // Only the offsets move; equal records keep their input order.
     std::uint8_t* base = block_.bytes();
-    std::stable_sort(offsets, offsets + n, [this, base](std::uint32_t a, std::uint32_t b) {
-      return compare_(base + a, base + b, static_cast<int>(size_)) < 0;
-    });
+    const int size = static_cast<int>(size_);
+    if (compare_ == &sort_compare_nocase) {
+      // The common order, called directly so that it is compiled into the sort.
+      std::stable_sort(offsets, offsets + n, [base, size](std::uint32_t a, std::uint32_t b) {
+        return compare_nocase(base + a, base + b, size) < 0;
+      });
+    } else {
+      std::stable_sort(offsets, offsets + n, [this, base, size](std::uint32_t a, std::uint32_t b) {
+        return compare_(base + a, base + b, size) < 0;
+      });
+    }
     const bool input_done = next_index_ > count_;
     if (merge_slot_ == kNoSlot && input_done) return output_memory(n);
     if (!write_run(offsets, n)) return false;
@@ -301,23 +331,5 @@ bool sort_run(const SortInput& input, const SortOutput& output, SortCompare comp
 }
 
 int sort_compare_nocase(const std::uint8_t* a, const std::uint8_t* b, int record_size) {
-  // Bytes that are equal need no folding: equal words are passed over whole, and only the bytes
-  // from the first difference on are folded and compared.
-  int i = 0;
-  for (; i + 8 <= record_size; i += 8) {
-    std::uint64_t wa = 0;
-    std::uint64_t wb = 0;
-    std::memcpy(&wa, a + i, sizeof wa);
-    std::memcpy(&wb, b + i, sizeof wb);
-    if (wa != wb) break;
-  }
-  for (; i < record_size; ++i) {
-    if (a[i] == b[i]) continue;
-    auto fold = [](std::uint8_t c) {
-      return c >= 'a' && c <= 'z' ? static_cast<std::uint8_t>(c - ('a' - 'A')) : c;
-    };
-    const int d = fold(a[i]) - fold(b[i]);
-    if (d != 0) return d;
-  }
-  return 0;
+  return compare_nocase(a, b, record_size);
 }
