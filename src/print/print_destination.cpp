@@ -50,6 +50,9 @@ struct Destination {
   bool sending_init = false;
   // The open print file is written as UTF-8 text rather than the printer's bytes.
   bool utf8 = false;
+  // Where a text file is in a printer escape sequence that a report (a form file) sends as
+  // bytes: 0 outside, 1 after the escape byte, 2 in the parameters of a parameterised one.
+  int escape = 0;
   // Bytes for the print file not yet written: a report goes out in large writes, at the end of
   // every page at the latest, so a failure is still found on the page it happened on.
   std::vector<std::uint8_t> file_pending;
@@ -102,8 +105,24 @@ std::string_view text_glyph(std::uint8_t cell) {
 }
 
 // A byte sent on its own to a text file: the line feed ends a line (the carriage return is
-// dropped), tab and form feed stay, other control bytes are printer commands and are dropped.
+// dropped), tab and form feed stay, other control bytes are printer commands and are dropped,
+// and so is a whole escape sequence: the escape byte and the character after it, and for the
+// parameterised ones ("\x1b(s16.67H", "\x1b&l1O") everything up to the capital letter or '@'
+// that ends them.
 bool text_put_byte(std::uint8_t b) {
+  constexpr std::uint8_t kEscape = 0x1B;
+  if (g.escape == 1) {
+    g.escape = b == '&' || b == '(' || b == ')' || b == '*' || b == '%' ? 2 : 0;
+    return true;
+  }
+  if (g.escape == 2) {
+    if (b >= '@' && b <= '^') g.escape = 0;
+    return true;
+  }
+  if (b == kEscape) {
+    g.escape = 1;
+    return true;
+  }
   if (b == '\n' || b == '\t' || b == '\f')
     return file_put(std::string_view(reinterpret_cast<const char*>(&b), 1));
   if (b < 0x20 || b == 0x7F) return true;
@@ -297,6 +316,7 @@ bool open_print_file(std::string_view dir, std::string_view name) {
   // destination does, the printer prints them.
   const RecordFile* file = g.file_slot != kNoSlot ? ufile_slot(g.file_slot) : nullptr;
   g.utf8 = file != nullptr && file->file.device == FileDevice::kDisk && disk_files_utf8();
+  g.escape = 0;
   return g.file_slot != kNoSlot;
 }
 

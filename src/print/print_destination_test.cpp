@@ -160,6 +160,18 @@ TEST_F(PrintDestinationTest, TextFileRowsOfEmptyAndOtherCells) {
   ::setenv("QLN_PRINT_CHARSET", "cp437", 1);
 }
 
+// Bytes a report sends as they are (a form file's own printer escapes) leave no part of an
+// escape sequence in a text file.
+TEST_F(PrintDestinationTest, TextDiskFileDropsWholeEscapeSequences) {
+  ::setenv("QLN_PRINT_CHARSET", "utf-8", 1);
+  print_to_disk("escapes.txt");
+  ASSERT_TRUE(
+      pr_string("\x1b(s16.67HAB\x1b&l1o2OC\x1b"
+                "EZ\x1b%-12345X\r\n"));
+  pr_close_file();
+  EXPECT_EQ(read_file(dir_ + "escapes.txt"), "ABCZ\n");
+}
+
 TEST_F(PrintDestinationTest, TwoReportsAppendToTheSamePrintFile) {
   print_to_disk("both.prn");
   compose(2, 10, {"first"});

@@ -325,13 +325,15 @@ TEST_F(SortedListsProgram, FailedSpoolerIsReported) {
   EXPECT_TRUE(read_file(spooled) ==
               test_file_bytes(test_source_dir() + "/share/HP2.PRN") +
                   read_file(test_source_dir() + "/tests/e2e/testdata/sorted_list_id.prn"));
-  const std::size_t tones = s.log().size();
-  s.keys("\"5\"");
-  EXPECT_EQ(s.row(22), "The print spooler failed (exit 3). Press <Return>");
+  // The spooler may end before the program's first wait after the report (the message is then
+  // up already) or during it (the message comes before the next report starts).
+  const std::string failed = "The print spooler failed (exit 3). Press <Return>";
+  const bool at_menu = s.row(22) == failed;
+  if (!at_menu) s.keys("\"5\"");
+  EXPECT_EQ(s.row(22), failed);
   const std::vector<std::string> log = s.log();
-  ASSERT_GT(log.size(), tones);
-  EXPECT_EQ(log[tones], "TONE 1300 1");  // the bell that starts the message
-  s.keys("ENTER");
+  EXPECT_NE(std::find(log.begin(), log.end(), "TONE 1300 1"), log.end());  // the message's bell
+  s.keys(at_menu ? "ENTER \"5\"" : "ENTER");
   EXPECT_EQ(s.row(22), "Single sheet feed, continuous form, or quit? (S, C, or Q) C");
   s.keys("\"Q\"");
   EXPECT_NE(s.screen().find("SORTED LISTS MENU"), std::string::npos) << s.screen();
