@@ -4,9 +4,11 @@
 // REQUIRES for every helper: the field lies inside `bytes`.
 #pragma once
 
+#include <algorithm>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -72,21 +74,27 @@ inline void put_i32le(std::span<std::uint8_t> bytes, std::size_t offset, std::in
   put_u32le(bytes, offset, static_cast<std::uint32_t>(v));
 }
 
-// The text of a fixed field: up to its first NUL byte or its full width.
-inline std::string get_text(std::span<const std::uint8_t> bytes, std::size_t offset,
-                            std::size_t width) {
+// The text of a fixed field: up to its first NUL byte or its full width. The view is into
+// `bytes`.
+inline std::string_view get_text_view(std::span<const std::uint8_t> bytes, std::size_t offset,
+                                      std::size_t width) {
   assert(offset + width <= bytes.size());
-  const std::uint8_t* start = bytes.data() + offset;
+  const auto* start = reinterpret_cast<const char*>(bytes.data() + offset);
   std::size_t n = 0;
   while (n < width && start[n] != 0) ++n;
-  return std::string(reinterpret_cast<const char*>(start), n);
+  return std::string_view(start, n);
+}
+
+inline std::string get_text(std::span<const std::uint8_t> bytes, std::size_t offset,
+                            std::size_t width) {
+  return std::string(get_text_view(bytes, offset, width));
 }
 
 // Stores text into a fixed field: cut to the width, the rest zero (no terminator when full).
 inline void put_text(std::span<std::uint8_t> bytes, std::size_t offset, std::size_t width,
                      std::string_view text) {
   assert(offset + width <= bytes.size());
-  for (std::size_t i = 0; i < width; ++i) {
-    bytes[offset + i] = i < text.size() ? static_cast<std::uint8_t>(text[i]) : 0;
-  }
+  const std::size_t n = std::min(text.size(), width);
+  if (n > 0) std::memcpy(bytes.data() + offset, text.data(), n);
+  if (width > n) std::memset(bytes.data() + offset + n, 0, width - n);
 }

@@ -179,7 +179,7 @@ bool name_list_output(const std::uint8_t* record) {
     return true;
   }
   return name_list_print(
-      person, get_text(bytes, name_sort_layout::kListName, name_sort_layout::kListNameWidth));
+      person, get_text_view(bytes, name_sort_layout::kListName, name_sort_layout::kListNameWidth));
 }
 
 }  // namespace
@@ -281,7 +281,7 @@ class PlaceOutput {
       std::copy(place.begin(), place.end(), last_place_.begin());
       PlaceHeading heading{};
       set_text(heading.place,
-               get_text(bytes, place_sort_layout::kPlace, place_sort_layout::kPlaceWidth));
+               get_text_view(bytes, place_sort_layout::kPlace, place_sort_layout::kPlaceWidth));
       if (!pr_lines(2, &heading, kPlaceHeading)) return false;
     }
     PlaceLine line{};
@@ -292,7 +292,7 @@ class PlaceOutput {
                          column_width(line.date)));
     set_text(line.rin, rin_text(get_u16le(bytes, place_sort_layout::kRecordNumber)));
     set_text(line.name,
-             get_text(bytes, place_sort_layout::kListName, place_sort_layout::kListNameWidth));
+             get_text_view(bytes, place_sort_layout::kListName, place_sort_layout::kListNameWidth));
     return pr_lines(1, &line, kPlaceLine);
   }
 
@@ -325,7 +325,8 @@ bool id_list_output(const std::uint8_t* record) {
   }
   data_close_all();
   IdLine line{};
-  set_text(line.id, get_text(bytes, id_sort_layout::kIdNumber, id_sort_layout::kIdNumberWidth));
+  set_text(line.id,
+           get_text_view(bytes, id_sort_layout::kIdNumber, id_sort_layout::kIdNumberWidth));
   set_text(line.name, person_name(person, column_width(line.name)));
   set_text(line.birth,
            date_column(event_date_bytes(person.record.birth()), column_width(line.birth)));
@@ -381,6 +382,11 @@ bool place_sort_record(const IndividualBuffer& person, char letter, std::string_
   const PlaceEvent* e = place_event_of(letter);
   if (e == nullptr) return false;
   const EventData event = (person.record.*(e->event))();
+  // An event without a place number has no place text: nothing to look up.
+  if (std::all_of(std::begin(event.place), std::end(event.place),
+                  [](std::uint16_t n) { return n == kNoRecord; })) {
+    return false;
+  }
   std::string place = place_text(event, place_sort_layout::kPlaceWidth);
   place.erase(0, place.find_first_not_of(','));  // a missing town leaves leading commas
   if (place.empty()) return false;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/cp437.h"
 #include "platform/file.h"
 
 #include "console/screen.h"
@@ -110,6 +111,53 @@ TEST_F(PrintDestinationTest, TextDiskFileHoldsGlyphsAndNoPrinterControl) {
       EXPECT_NE(got.find("\r\n"), std::string::npos);
     }
   }
+}
+
+// A text file row is the glyph of every cell up to the last non-blank one, a cell nothing was
+// put into a blank: rows of printable ASCII and empty cells go over whole, and one cell of any
+// other kind anywhere in the row (at the edges of the 8-cell words, after an empty cell) turns
+// the row to cell-by-cell glyphs. Each row (after the margin) is checked against the glyph
+// table cell by cell.
+TEST_F(PrintDestinationTest, TextFileRowsOfEmptyAndOtherCells) {
+  ::setenv("QLN_PRINT_CHARSET", "utf-8", 1);
+  print_to_disk("cells.prn");
+  pr_normal_margin();
+  constexpr int kWidth = 19;
+  struct SetCell {
+    int col;
+    std::uint8_t byte;
+  };
+  const std::vector<std::vector<SetCell>> rows = {
+      {{0, 'a'}, {1, 'b'}, {9, 'c'}, {18, 'd'}},  // empty cells inside words and between them
+      {{2, 'x'}, {7, 0x1F}},                      // a control cell at a word's last byte
+      {{8, 0x7F}, {15, '~'}},                     // 0x7F at a word's first byte
+      {{3, 'y'}, {16, 0x80}},                     // above 127 in the tail
+      {{5, 0x01}, {6, 0x02}},                     // low controls right after empty cells
+      {{0, ' '}, {17, 0x7E}},
+      {},
+  };
+  ASSERT_TRUE(pr_size(static_cast<int>(rows.size()), kWidth));
+  PageImage& page = page_image();
+  std::string expected;
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    std::string cells(kWidth, '\0');
+    for (const SetCell& c : rows[r]) {
+      page.cells[r * kWidth + static_cast<std::size_t>(c.col)] = c.byte;
+      cells[static_cast<std::size_t>(c.col)] = static_cast<char>(c.byte);
+    }
+    const std::size_t end = cells.find_last_not_of(std::string_view(" \0", 2));
+    if (end != std::string::npos)
+      expected += std::string(static_cast<std::size_t>(pr_left_margin()), ' ');
+    for (std::size_t c = 0; end != std::string::npos && c <= end; ++c) {
+      expected +=
+          cells[c] == '\0' ? " " : std::string(cp437_utf8(static_cast<std::uint8_t>(cells[c])));
+    }
+    expected += '\n';
+  }
+  ASSERT_TRUE(pr_page());
+  pr_close_file();
+  EXPECT_EQ(read_file(dir_ + "cells.prn"), expected);
+  ::setenv("QLN_PRINT_CHARSET", "cp437", 1);
 }
 
 // Bytes a report sends as they are (a form file's own printer escapes) leave no part of an

@@ -318,10 +318,7 @@ bool name_texts(std::span<std::string> out, std::span<const std::uint16_t> numbe
       }
     }
     // Straight from the loaded record, without a string of its own on the way.
-    const char* text = reinterpret_cast<const char*>(g_current.bytes.data() + name_layout::kText);
-    std::size_t length = 0;
-    while (length < name_layout::kTextWidth && text[length] != 0) ++length;
-    out[i].assign(text, length);
+    out[i].assign(get_text_view(g_current.bytes, name_layout::kText, name_layout::kTextWidth));
   }
   if (count == kPersonParts && config().flag(cfg::kUppercaseSurnames)) {
     for (char& c : out[0]) c = upper_ascii(c);
