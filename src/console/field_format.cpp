@@ -90,7 +90,9 @@ std::string name_suffix(const IndividualBuffer& buffer) {
     return str_printf("-%s", id);
   }
   if (config().flag(cfg::kPrintRins)) {
-    return "-" + std::to_string(static_cast<long>(buffer.number) + first_rin() - 1);  // "-%ld"
+    std::string suffix(1, '-');  // "-%ld"
+    suffix += std::to_string(static_cast<long>(buffer.number) + first_rin() - 1);
+    return suffix;
   }
   return {};
 }

@@ -47,18 +47,29 @@ class Writer {
  public:
   void line(int level, std::string_view tag, std::string_view value = {},
             std::string_view xref = {}) {
-    std::string text = std::to_string(level) + " ";
-    if (!xref.empty()) text += "@" + std::string(xref) + "@ ";
-    text += tag;
+    out_ += std::to_string(level);
+    out_ += ' ';
+    if (!xref.empty()) {
+      out_ += '@';
+      out_ += xref;
+      out_ += "@ ";
+    }
+    out_ += tag;
     std::string_view rest = value;
     const std::string_view first = rest.substr(0, kValueLimit);
     rest.remove_prefix(first.size());
-    if (!first.empty()) text += " " + std::string(first);
-    out_ += text + "\r\n";
+    if (!first.empty()) {
+      out_ += ' ';
+      out_ += first;
+    }
+    out_ += "\r\n";
     while (!rest.empty()) {
       const std::string_view more = rest.substr(0, kValueLimit);
       rest.remove_prefix(more.size());
-      out_ += std::to_string(level + 1) + " CONT " + std::string(more) + "\r\n";
+      out_ += std::to_string(level + 1);
+      out_ += " CONT ";
+      out_ += more;
+      out_ += "\r\n";
     }
   }
   std::string& text() { return out_; }
@@ -105,9 +116,20 @@ void ordinance(Writer& w, const char* tag, const OrdinanceData& o) {
   if (!temple.empty()) w.line(2, "TEMP", temple);
 }
 
-std::string person_ref(RecordNumber n) { return "I" + std::to_string(rin_of(n)); }
-std::string family_ref(RecordNumber n) { return "F" + std::to_string(mrin_of(n)); }
-std::string pointer(const std::string& ref) { return "@" + ref + "@"; }
+// An identifier: the letter and the number.
+std::string ref_of(char letter, std::uint32_t number) {
+  std::string ref(1, letter);
+  ref += std::to_string(number);
+  return ref;
+}
+std::string person_ref(RecordNumber n) { return ref_of('I', rin_of(n)); }
+std::string family_ref(RecordNumber n) { return ref_of('F', mrin_of(n)); }
+std::string pointer(const std::string& ref) {
+  std::string p(1, '@');
+  p += ref;
+  p += '@';
+  return p;
+}
 
 std::string name_line(const IndividualRecord& r) {
   std::string given;
