@@ -171,6 +171,30 @@ void page_store_repeat(std::uint8_t ch, int count) {
   g.col = static_cast<int>(std::min(col + n, last));
 }
 
+// A field into the page: its characters, then `rest` fill characters. A field of characters
+// that do not move the position and that ends within the row goes in as one copy, one fill
+// and one stretch of the bold plane; any other as page_store_run and page_store_repeat.
+void page_store_field(std::string_view s, std::uint8_t fill, int rest) {
+  const std::size_t row_at =
+      static_cast<std::size_t>(g.row) * static_cast<std::size_t>(g.page.cols);
+  const std::size_t col = static_cast<std::size_t>(g.col);
+  const std::size_t cols = static_cast<std::size_t>(g.page.cols);
+  const std::size_t fill_count = rest > 0 ? static_cast<std::size_t>(rest) : 0;
+  const std::size_t end = col + s.size() + fill_count;
+  if (end > cols || page_moves(static_cast<char>(fill)) || any_moves(s)) {
+    page_store_run(s);
+    if (rest > 0) page_store_repeat(fill, rest);
+    return;
+  }
+  std::uint8_t* cells = g.page.cells + row_at + col;
+  if (!s.empty()) std::memcpy(cells, s.data(), s.size());
+  if (fill_count > 0) std::memset(cells + s.size(), fill, fill_count);
+  if (g.page.bold_plane != nullptr) {
+    std::memset(g.page.bold_plane + row_at + col, g.page_bold ? 1 : 0, end - col);
+  }
+  g.col = static_cast<int>(std::min(end, cols - 1));
+}
+
 // Video memory offset of the tracked cursor, in cells.
 int cell_offset() { return g.row * kScreenCols + g.col; }
 
@@ -436,9 +460,7 @@ void scr_putn(std::string_view s, int width) {
   if (redirected()) {
     const std::size_t shown =
         width != 0 ? std::min(s.size(), static_cast<std::size_t>(width)) : s.size();
-    page_store_run(s.substr(0, shown));
-    const int rest = width - static_cast<int>(shown);
-    if (width != 0 && rest > 0) page_store_repeat(g.fill, rest);
+    page_store_field(s.substr(0, shown), g.fill, width != 0 ? width - static_cast<int>(shown) : 0);
     return;
   }
   if (g.mode == kModeDirect) {

@@ -19,11 +19,13 @@ std::string year_text(const EventData& event) { return date_format(event.date, 5
 bool has_year(const EventData& event) { return date_unpack(event.date).year != 0; }
 
 std::string birth_year(const IndividualRecord& r) {
-  return year_text(has_year(r.birth()) ? r.birth() : r.christening());
+  const EventData birth = r.birth();
+  return year_text(has_year(birth) ? birth : r.christening());
 }
 
 std::string death_year(const IndividualRecord& r) {
-  return year_text(has_year(r.death()) ? r.death() : r.burial());
+  const EventData death = r.death();
+  return year_text(has_year(death) ? death : r.burial());
 }
 
 std::uint16_t birth_year_number(const IndividualRecord& r) {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <string>
+
 #include "console/screen.h"
 #include "testing/print_test_fixture.h"
 
@@ -49,6 +53,50 @@ TEST_F(PageImageTest, LongRunsKeepTheRulesOfSingleCharacters) {
             "0123456789AG\n"
             "    bold\n");
   EXPECT_EQ(page_image().bold_text(), "\n\n    ******\n");
+}
+
+// A field (text padded to its width) lands in the page as its characters and fill put one by
+// one would: within the row, ending at the last column, running past it, over bold cells, with
+// a character that moves the position; the position after it is the same too.
+TEST_F(PageImageTest, FieldsLandAsTheirCharactersOneByOne) {
+  struct FieldCase {
+    int col;
+    const char* text;
+    int width;
+  };
+  constexpr int kCols = 12;
+  const FieldCase cases[] = {
+      {0, "name", 7}, {5, "abc", 7},    {5, "abc", 8}, {9, "wxyz", 6},
+      {3, "", 4},     {2, "tab\rX", 9}, {11, "q", 1},  {4, "longer than", 5},
+  };
+  for (const FieldCase& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.col));
+    std::string pages[2];
+    std::string bolds[2];
+    for (int way = 0; way < 2; ++way) {
+      ASSERT_TRUE(pr_size(1, kCols));
+      pr_compose_on();
+      attr_bold();
+      scr_goto(0, 0);
+      scr_puts("############");  // every cell bold first
+      attr_normal();
+      scr_goto(0, c.col);
+      if (way == 0) {
+        scr_putn(c.text, c.width);
+      } else {
+        const std::string_view text = std::string_view(c.text).substr(
+            0, std::min(std::strlen(c.text), static_cast<std::size_t>(c.width)));
+        for (char ch : text) scr_putc(static_cast<unsigned char>(ch));
+        for (std::size_t k = text.size(); k < static_cast<std::size_t>(c.width); ++k) scr_putc(' ');
+      }
+      scr_putc('Z');
+      pr_compose_off();
+      pages[way] = page_image().to_text();
+      bolds[way] = page_image().bold_text();
+    }
+    EXPECT_EQ(pages[0], pages[1]);
+    EXPECT_EQ(bolds[0], bolds[1]);
+  }
 }
 
 TEST_F(PageImageTest, BoldGoesIntoItsOwnPlaneAndTheCellKeepsTheCharacter) {
