@@ -156,7 +156,7 @@ struct Line {
   int number = 0;  // in the file, from 1
   int level = 0;
   std::string_view xref;
-  std::string tag;
+  std::string_view tag;  // in capitals
   std::string_view value;
   std::size_t end = 0;
 };
@@ -200,21 +200,24 @@ struct Ref {
   int line = 0;
 };
 
+// Texts are entered into the name dictionary as they are read: the records hold numbers.
 struct EventIn {
   std::array<std::uint8_t, 4> date{};
-  std::array<std::string, 4> place;
+  std::array<RecordNumber, 4> place{};
 };
 
 struct OrdinanceIn {
   std::array<std::uint8_t, 3> date{};
-  std::string temple;
+  RecordNumber temple = kNoRecord;
 };
 
 struct PersonIn {
   int line = 0;
   std::string xref;
-  std::string surname, title, id;
-  std::array<std::string, 3> given;
+  RecordNumber surname = kNoRecord, title = kNoRecord;
+  std::array<RecordNumber, 3> given{};
+  bool named = false;
+  std::string id;
   char sex = ' ';
   std::array<EventIn, 4> events;          // birth, christening, death, burial
   std::array<OrdinanceIn, 3> ordinances;  // baptism, endowment, sealing to parents
@@ -326,7 +329,13 @@ class Importer {
       while (i < text.size() && text[i] == ' ') ++i;
     }
     const std::size_t tag_end = std::min(text.find(' ', i), text.size());
-    line.tag = upper(text.substr(i, tag_end - i));
+    // Tags are compared in capitals: the file's own text is put in capitals where it stands.
+    const auto at = static_cast<std::size_t>(text.data() - text_.data());
+    for (std::size_t k = i; k < tag_end; ++k) {
+      char& c = text_[at + k];
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    line.tag = text.substr(i, tag_end - i);
     if (line.tag.empty()) {
       note(number, "a line without a tag, left out");
       return std::nullopt;
@@ -435,7 +444,7 @@ class Importer {
         std::string_view rest = sub.value;
         while (!rest.empty() && level < 4) {
           const std::size_t comma = level == 3 ? std::string_view::npos : rest.find(',');
-          e->place[level++] = name_text_of(rest.substr(0, comma));
+          e->place[level++] = name_number(name_text_of(rest.substr(0, comma)));
           rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
         }
       } else {
@@ -449,38 +458,40 @@ class Importer {
       if (sub.tag == "DATE") {
         date(sub, kind, &o->date);
       } else if (sub.tag == "TEMP") {
-        o->temple = name_text_of(sub.value);
+        o->temple = name_number(name_text_of(sub.value));
       } else {
         ++s_->skipped_tags;
       }
     });
   }
 
-  void take_name(std::string_view value_view, PersonIn* p) {
-    const std::string value(value_view);
-    std::string given = value;
-    std::string suffix;
-    if (const std::size_t slash = value.find('/'); slash != std::string::npos) {
+  void take_name(std::string_view value, PersonIn* p) {
+    p->named = true;
+    std::string_view given = value;
+    std::string_view suffix;
+    if (const std::size_t slash = value.find('/'); slash != std::string_view::npos) {
       const std::size_t end = value.find('/', slash + 1);
       given = value.substr(0, slash);
-      p->surname = name_text_of(
-          value.substr(slash + 1, end == std::string::npos ? std::string::npos : end - slash - 1));
-      if (end != std::string::npos) suffix = value.substr(end + 1);
+      p->surname = name_number(name_text_of(value.substr(
+          slash + 1, end == std::string_view::npos ? std::string_view::npos : end - slash - 1)));
+      if (end != std::string_view::npos) suffix = value.substr(end + 1);
     }
-    std::vector<std::string> words;
+    std::array<std::string, 3> texts;
+    std::size_t word = 0;
     std::size_t i = 0;
     while (i < given.size()) {
       while (i < given.size() && given[i] == ' ') ++i;
       const std::size_t end = std::min(given.find(' ', i), given.size());
-      if (end > i) words.push_back(given.substr(i, end - i));
+      if (end > i) {
+        std::string& slot = texts[std::min<std::size_t>(word++, 2)];
+        if (!slot.empty()) slot += ' ';
+        slot += given.substr(i, end - i);
+      }
       i = end;
     }
-    for (std::size_t w = 0; w < words.size(); ++w) {
-      std::string& slot = p->given[std::min<std::size_t>(w, 2)];
-      slot += (slot.empty() ? "" : " ") + words[w];
-    }
-    for (std::string& g : p->given) g = name_text_of(g);
-    if (p->title.empty()) p->title = name_text_of(suffix);
+    for (std::size_t g = 0; g < texts.size(); ++g)
+      p->given[g] = name_number(name_text_of(texts[g]));
+    if (p->title == kNoRecord) p->title = name_number(name_text_of(suffix));
   }
 
   void take_note(std::size_t at, std::vector<NoteLine>* notes) {
@@ -541,11 +552,11 @@ class Importer {
     p.xref = std::string(lines_[at].xref);
     for (std::size_t c = at + 1; c < lines_[at].end; c = lines_[c].end) {
       const Line& sub = lines_[c];
-      const std::string& t = sub.tag;
+      const std::string_view t = sub.tag;
       if (t == "NAME") {
-        if (p.surname.empty() && p.given[0].empty()) take_name(sub.value, &p);
+        if (!p.named) take_name(sub.value, &p);
       } else if (t == "TITL") {
-        p.title = name_text_of(sub.value);
+        p.title = name_number(name_text_of(sub.value));
       } else if (t == "SEX") {
         const char sex =
             sub.value.empty()
@@ -588,7 +599,7 @@ class Importer {
     f.xref = std::string(lines_[at].xref);
     for (std::size_t c = at + 1; c < lines_[at].end; c = lines_[c].end) {
       const Line& sub = lines_[c];
-      const std::string& t = sub.tag;
+      const std::string_view t = sub.tag;
       if (t == "HUSB" || t == "WIFE") {
         // The first husband and wife named hold; a second would silently replace them.
         Ref& spouse = t == "HUSB" ? f.husband : f.wife;
@@ -791,34 +802,39 @@ class Importer {
   std::unordered_map<std::string, std::size_t> person_index_, family_index_, note_index_;
   std::unordered_set<std::string> used_notes_;
   std::uint32_t highest_person_ = 0, highest_family_ = 0;
-  std::unordered_map<std::string, RecordNumber> names_;
+  std::unordered_map<std::string, RecordNumber> names_, exact_names_;
 
  public:
+  // The dictionary number of a text, entered when it is new. The dictionary does not tell
+  // capitals from small letters; the texts as they stand are looked up first.
   RecordNumber name_number(const std::string& text) {
     if (text.empty()) return kNoRecord;
+    if (const auto same = exact_names_.find(text); same != exact_names_.end()) {
+      return same->second;
+    }
     const std::string key = upper(text);
     const auto it = names_.find(key);
-    if (it != names_.end()) return it->second;
-    const RecordNumber n = name_add(text);
+    const RecordNumber n = it != names_.end() ? it->second : name_add(text);
     names_[key] = n;
+    exact_names_[text] = n;
     return n;
   }
 
   bool write_records();
 };
 
-EventData event_of(Importer& im, const EventIn& in) {
+EventData event_of(const EventIn& in) {
   EventData e;
   std::copy_n(in.date.begin(), 3, e.date.begin());
   e.alt_year_offset = in.date[3];
-  for (std::size_t i = 0; i < 4; ++i) e.place[i] = im.name_number(in.place[i]);
+  e.place = in.place;
   return e;
 }
 
-OrdinanceData ordinance_of(Importer& im, const OrdinanceIn& in) {
+OrdinanceData ordinance_of(const OrdinanceIn& in) {
   OrdinanceData o;
   std::copy_n(in.date.begin(), 3, o.date.begin());
-  o.temple = im.name_number(in.temple);
+  o.temple = in.temple;
   return o;
 }
 
@@ -829,19 +845,19 @@ bool Importer::write_records() {
     IndividualBuffer& b = persons[p.number];
     b.number = p.number;
     IndividualRecord& r = b.record;
-    r.set_surname(name_number(p.surname));
-    r.set_given1(name_number(p.given[0]));
-    r.set_given2(name_number(p.given[1]));
-    r.set_given3(name_number(p.given[2]));
-    r.set_title(name_number(p.title));
+    r.set_surname(p.surname);
+    r.set_given1(p.given[0]);
+    r.set_given2(p.given[1]);
+    r.set_given3(p.given[2]);
+    r.set_title(p.title);
     r.set_sex(p.sex);
-    r.set_birth(event_of(*this, p.events[0]));
-    r.set_christening(event_of(*this, p.events[1]));
-    r.set_death(event_of(*this, p.events[2]));
-    r.set_burial(event_of(*this, p.events[3]));
-    r.set_baptism(ordinance_of(*this, p.ordinances[0]));
-    r.set_endowment(ordinance_of(*this, p.ordinances[1]));
-    r.set_sealed_to_parents(ordinance_of(*this, p.ordinances[2]));
+    r.set_birth(event_of(p.events[0]));
+    r.set_christening(event_of(p.events[1]));
+    r.set_death(event_of(p.events[2]));
+    r.set_burial(event_of(p.events[3]));
+    r.set_baptism(ordinance_of(p.ordinances[0]));
+    r.set_endowment(ordinance_of(p.ordinances[1]));
+    r.set_sealed_to_parents(ordinance_of(p.ordinances[2]));
     if (!p.id.empty()) r.set_id_number(p.id);
     if (p.parents != SIZE_MAX) r.set_parents_marriage(families_[p.parents].number);
     if (!p.marriages.empty()) r.set_own_marriage(families_[p.marriages.front()].number);
@@ -852,8 +868,8 @@ bool Importer::write_records() {
     MarriageRecord& m = b.record;
     if (f.husband_at != SIZE_MAX) m.set_husband(people_[f.husband_at].number);
     if (f.wife_at != SIZE_MAX) m.set_wife(people_[f.wife_at].number);
-    m.set_marriage(event_of(*this, f.marriage));
-    m.set_sealing(ordinance_of(*this, f.sealing));
+    m.set_marriage(event_of(f.marriage));
+    m.set_sealing(ordinance_of(f.sealing));
     if (f.divorced) m.set_divorced('Y');
     // Children chained from the oldest: each names the one born before it.
     RecordNumber older = kNoRecord;
@@ -931,11 +947,8 @@ std::string scratch_beside(const std::filesystem::path& target) {
 }
 
 bool Importer::write(const std::string& dir) {
-  const std::string prefix = dir + "/";
-  usetdir(prefix);
-  // A new data set made from nothing: there is no earlier state for a journal to keep.
-  ScopedJournalOff journal_off;
-  const bool written = data_files_create() && write_records();
+  const bool written = write_records();
+  (void)data_close_all();
   notes_close();
   ucloseall();
   if (!written) {
@@ -984,8 +997,17 @@ bool tavrin_import(std::string_view bytes, const std::string& target_name,
   bool ok = !scratch.empty();
   if (!ok) summary->messages.push_back("cannot make a directory beside " + target_name);
   if (ok) {
+    // The new set is made first: names, places and temples go into its dictionary as the
+    // file is read. It is made from nothing, so there is no earlier state for a journal to keep.
+    usetdir(scratch + "/");
+    ScopedJournalOff journal_off;
     Importer importer(summary);
-    ok = importer.read(bytes) && importer.write(scratch);
+    ok = data_files_create();
+    if (!ok) summary->messages.push_back("the data files could not be made");
+    ok = ok && importer.read(bytes) && importer.write(scratch);
+    (void)data_close_all();
+    notes_close();
+    ucloseall();
   }
   // Into place in one step: the lock file goes, and the finished set takes the empty target's
   // place.
