@@ -1,6 +1,10 @@
 #include "bench_data_set.h"
 
+#include <spawn.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+
+#include <chrono>
 
 #include <cstdlib>
 #include <filesystem>
@@ -60,4 +64,21 @@ std::string bench_data_set(HeadlessHost& host, const BenchDataSet& set) {
   start_numbers_load();
   pr_startup();
   return dir;
+}
+
+double bench_sort_command_seconds(const std::string& keys, const std::string& sorted) {
+  std::vector<std::string> args = {"/usr/bin/sort", "-f", "-o", sorted, keys};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::string locale = "LC_ALL=C";
+  char* envp[] = {locale.data(), nullptr};
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp) != 0) return -1;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    return -1;
+  }
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }

@@ -21,3 +21,7 @@ struct BenchDataSet {
 // Returns the directory, ending in '/'. Aborts when any of it fails: no figure is worth having
 // from a half-made set.
 std::string bench_data_set(HeadlessHost& host, const BenchDataSet& set);
+
+// Seconds of `LC_ALL=C sort -f -o sorted keys` (the system's sort, the floor of the sorted
+// reports), or -1 when it could not be run.
+double bench_sort_command_seconds(const std::string& keys, const std::string& sorted);

@@ -122,22 +122,7 @@ std::string file_bytes(const std::string& path) {
 
 // Seconds of LC_ALL=C sort -f on the keys file.
 double run_sort_command() {
-  const std::string& keys = name_keys_file();
-  const std::string sorted = *g_dir + "keys.sorted";
-  std::vector<std::string> args = {"/usr/bin/sort", "-f", "-o", sorted, keys};
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::string locale = "LC_ALL=C";
-  char* envp[] = {locale.data(), nullptr};
-  const auto start = std::chrono::steady_clock::now();
-  pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp) != 0) return -1;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    return -1;
-  }
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return bench_sort_command_seconds(name_keys_file(), *g_dir + "keys.sorted");
 }
 
 // ---- The floors: the data files read once, the keys built in memory, sorted ----

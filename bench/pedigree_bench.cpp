@@ -96,22 +96,7 @@ const std::string& keys_file() {
 
 // Seconds of LC_ALL=C sort -f on the keys file, or -1.
 double run_sort_command() {
-  const std::string& keys = keys_file();
-  const std::string sorted = *g_dir + "alpha-keys.sorted";
-  std::vector<std::string> args = {"/usr/bin/sort", "-f", "-o", sorted, keys};
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::string locale = "LC_ALL=C";
-  char* envp[] = {locale.data(), nullptr};
-  const auto start = std::chrono::steady_clock::now();
-  pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp) != 0) return -1;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    return -1;
-  }
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return bench_sort_command_seconds(keys_file(), *g_dir + "alpha-keys.sorted");
 }
 
 void BM_AlphaIndexRebuild(benchmark::State& state) {

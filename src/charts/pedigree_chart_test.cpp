@@ -14,11 +14,11 @@
 #include "store/name_dictionary.h"
 #include "store/name_dictionary_screen.h"
 #include "store/records.h"
+#include "testing/chart_test_fixture.h"
 #include "testing/data_set_files.h"
 #include "testing/family_builder.h"
 #include "testing/golden.h"
 #include "testing/pedigree_fixture.h"
-#include "testing/print_test_fixture.h"
 #include "values/date.h"
 
 namespace {
@@ -27,25 +27,15 @@ RecordNumber g_number1 = kNoRecord;
 RecordNumber pick_number1(char, std::string_view) { return g_number1; }
 
 // The fixture pedigree in a fresh data set, printed into disk files of the same directory.
-class PedigreeChartTest : public PrintTest {
+class PedigreeChartTest : public ChartPrintTest {
  protected:
   void SetUp() override {
-    PrintTest::SetUp();
-    usetdir(dir_);
-    name_register_field_types();
-    field_format_register_types();
-    line_chars_load();
-    ASSERT_TRUE(data_files_create());
-    start_rin = 1;
-    start_mrin = 1;
-    ::setenv("QLN_TODAY", "2026-01-02", 1);
+    ChartPrintTest::SetUp();
     family_ = build_pedigree_fixture();
   }
   void TearDown() override {
     chart_print_end();
-    data_close_all();
-    config_reset();
-    PrintTest::TearDown();
+    ChartPrintTest::TearDown();
   }
 
   // Prints the chart of `number1` on forms of `type` into a fresh disk file; its bytes.
