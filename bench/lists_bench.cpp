@@ -3,9 +3,12 @@
 // scale, the system's sort command (LC_ALL=C sort -f) on the name list's keys written as text
 // lines: BM_NameListToDisk reports the ratio of the two in its counter "x_sort". Each list also
 // runs beside its floor in the same run: the data files read once whole, every name text decoded
-// once, the same sort keys built in memory and sorted ("x_floor").
+// once, the same sort keys built in memory and sorted ("x_floor"). BM_NameListPeakMemory runs the
+// real program on a copy of the set and reports its peak memory beside the peak of the same
+// program sitting at the main menu.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include "bench_data_set.h"
@@ -333,6 +336,99 @@ void BM_NameListToSpooler(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kPeople);
 }
 BENCHMARK(BM_NameListToSpooler)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// ---- Peak memory of the whole program ----
+
+// A copy of the set's data files in a directory of its own (the benchmark's own set is open and
+// locked by this process), with the scripts the program is run with.
+const std::string& memory_dir() {
+  static std::string* dir = nullptr;
+  if (dir == nullptr) {
+    dir = new std::string(*g_dir + "memory/");
+    std::filesystem::create_directories(*dir);
+    for (const char* name :
+         {"indiv2.dat", "marr2.dat", "name2.dat", "namadd2.dat", "reptitl2.dat", "notes2.dat"}) {
+      if (std::filesystem::exists(*g_dir + name)) {
+        std::filesystem::copy_file(*g_dir + name, *dir + name,
+                                   std::filesystem::copy_options::overwrite_existing);
+      }
+    }
+    // Forms and Reports > Sorted Lists > Name, to a disk file (print.dat); and only Return at
+    // the title screen, which leaves the program at the main menu until the input ends.
+    std::ofstream(*dir + "name_list.txt")
+        << "KEYS ENTER \"6\" \"1\" \"2\" F1\nKEYS \"4\" \"3\"\nEOF\n";
+    std::ofstream(*dir + "idle.txt") << "KEYS ENTER\nEOF\n";
+  }
+  return *dir;
+}
+
+// A program beside this benchmark's binary.
+std::string program_path(const char* name) {
+  std::error_code ec;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : (self.parent_path() / name).string();
+}
+
+// Runs the program headless in the memory directory with `script` as its input, through
+// qln_peak_rss (which starts it from a small process, so its peak is its own); the peak resident
+// memory in KB (0 when it could not be run) and the seconds.
+long run_program_peak_kb(const std::string& script, double* seconds) {
+  const std::string dir = memory_dir();
+  std::filesystem::remove(dir + "print.dat");
+  std::string helper = program_path("qln_peak_rss");
+  std::string program = program_path("qln");
+  const std::string input = dir + script;
+  const std::string output = dir + "peak.txt";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+  std::string backend = "QLN_BACKEND=headless";
+  std::string locale = "LC_ALL=C";
+  char* argv[] = {helper.data(), program.data(), nullptr};
+  char* envp[] = {backend.data(), locale.data(), nullptr};
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, helper.c_str(), &actions, nullptr, argv, envp);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return 0;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return 0;
+  *seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  long kb = 0;
+  std::ifstream(output) >> kb;
+  return kb;
+}
+
+// The name list printed by the whole program (time: the session) beside the same program's
+// peak at the main menu on the same set; the list's file must come out whole.
+void BM_NameListPeakMemory(benchmark::State& state) {
+  bench();
+  long peak = 0;
+  long idle = 0;
+  for (auto _ : state) {
+    double seconds = 0;
+    const long kb = run_program_peak_kb("name_list.txt", &seconds);
+    state.SetIterationTime(seconds);
+    state.PauseTiming();
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(memory_dir() + "print.dat", ec);
+    double idle_seconds = 0;
+    const long idle_kb = run_program_peak_kb("idle.txt", &idle_seconds);
+    state.ResumeTiming();
+    if (kb == 0 || idle_kb == 0 || ec || size == 0) {
+      state.SkipWithError("the program could not be run");
+      return;
+    }
+    peak = std::max(peak, kb);
+    idle = std::max(idle, idle_kb);
+  }
+  state.counters["peak_kb"] = static_cast<double>(peak);
+  state.counters["idle_kb"] = static_cast<double>(idle);
+  state.counters["list_kb"] = static_cast<double>(peak - idle);
+}
+BENCHMARK(BM_NameListPeakMemory)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_SortCommandOnNameKeys(benchmark::State& state) {
   bench();

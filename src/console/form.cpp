@@ -23,10 +23,7 @@ bool is_end(const FormField& entry) { return entry.row == kFormEndRow; }
 // The value an entry shows within `record`: the absolute address, or the place in the record
 // (none without a record).
 const void* shown_value(const FormField& entry, const void* record) {
-  if ((entry.flags & kFormOffset) == 0) return entry.value;
-  if (record == nullptr) return nullptr;
-  if (entry.member != nullptr) return entry.member(record);
-  return static_cast<const std::uint8_t*>(record) + entry.offset;
+  return form_shown_value(entry, record);
 }
 
 // The value an entry edits within `record`: its editable absolute address, or the place in the
@@ -274,6 +271,15 @@ FieldType field_type(int kind) {
 }
 
 void field_types_clear() { g_types.fill({}); }
+
+const void* form_shown_value(const FormField& entry, const void* record) {
+  if ((entry.flags & kFormOffset) == 0) return entry.value;
+  if (record == nullptr) return nullptr;
+  if (entry.member != nullptr) return entry.member(record);
+  return static_cast<const std::uint8_t*>(record) + entry.offset;
+}
+
+bool form_is_end(const FormField& entry) { return is_end(entry); }
 
 void form_draw(int row, int col, std::span<const FormField> table, const void* record) {
   draw_table(row, col, table, record, 0);

@@ -278,6 +278,11 @@ constexpr FormField form_nested_at(int row, int col, const FormField (&table)[N]
 // Entries whose type has no display routine are skipped, and so are offset fields when there
 // is no record.
 void form_draw(int row, int col, std::span<const FormField> table, const void* record);
+// The value an entry shows within `record`: its absolute address, or its place in the record
+// (nullptr without a record).
+const void* form_shown_value(const FormField& entry, const void* record);
+// True for the entry that ends a table.
+bool form_is_end(const FormField& entry);
 
 // Editing
 // A validator is called with the record of its table when the user saves or leaves the table;

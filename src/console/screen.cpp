@@ -571,6 +571,7 @@ void scr_beep() {
 }
 
 void scr_set_fill(int ch) { g.fill = static_cast<std::uint8_t>(ch); }
+int scr_fill() { return g.fill; }
 
 void scr_scroll_up(int lines, int top, int left, int bottom, int right) {
   if (redirected()) return;

@@ -38,6 +38,8 @@ void scr_clear_eol();
 void scr_clear_line(int row);
 void scr_beep();
 void scr_set_fill(int ch);
+// The character scr_putn fills the rest of a field with.
+int scr_fill();
 // Blank-line scroll of a window in the current attribute; lines 0 clears it.
 void scr_scroll_up(int lines, int top, int left, int bottom, int right);
 

@@ -563,7 +563,7 @@ std::int64_t file_read(HostFile& file, std::span<std::uint8_t> buf, int* err) {
   if (file.device != FileDevice::kDisk) return 0;  // CON and the printers give no input
   int injected = fault_for(file.path, FileOp::kRead);
   std::int64_t got = -1;
-  if (injected == 0 && !buf.empty() && buf.size() <= kBlockSize / 4 &&
+  if (injected == 0 && !buf.empty() && buf.size() <= kFileBlockReadMax &&
       !read_from_blocks(file, buf, &got)) {
     got = -1;
   }

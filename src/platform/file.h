@@ -19,6 +19,7 @@
 // operation on that file, errno) or `file_fault_inject`.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -154,6 +155,11 @@ bool file_writable(const std::string& path);
 using FileDeviceWriter = std::int64_t (*)(FileDevice device, int unit,
                                           std::span<const std::uint8_t> data, int* err);
 void file_set_device_writer(FileDeviceWriter writer);
+
+// Reads of at most this many bytes are served from the handle's blocks; a longer read passes
+// them by and leaves no block behind (a scan that reads whole runs of records keeps no copy of
+// the file in memory).
+inline constexpr std::size_t kFileBlockReadMax = 16 * 1024;
 
 // Discards every block read ahead (a child program may have changed files behind the handles).
 void file_discard_read_ahead();

@@ -6,6 +6,7 @@
 
 #include "base/config_block.h"
 #include "base/format.h"
+#include "console/field_types.h"
 #include "console/menu.h"
 #include "console/screen.h"
 #include "platform/clock.h"
@@ -70,6 +71,72 @@ void ask_paper_feed() {
   }
   g.paper = answer;
   msg_clear();
+}
+
+// ---- Blocks of plain text fields ----
+
+// True when every field of the block is a text field in the normal attribute, shown by the
+// text display and lying within the page: such a block is stored into the page image directly,
+// one copy per field, where form_draw would go through a call per field and per attribute.
+bool plain_text_block(std::span<const FormField> table, int top, const PageImage& page) {
+  constexpr std::uint8_t kPlainFlags = kFormField | kFormOffset | kFormNoEdit;
+  for (const FormField& entry : table) {
+    if (form_is_end(entry)) return true;
+    if ((entry.flags & kFormField) == 0 || (entry.flags & ~kPlainFlags) != 0) return false;
+    if (entry.type != kFieldText && entry.type != kFieldTextFull) return false;
+    if (field_type(entry.type).display != &text_display) return false;
+    if (entry.width == 0 || top + entry.row >= page.length ||
+        entry.col + entry.width > page.width) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// True when the text holds a character that moves the position instead of taking a cell.
+bool has_moving_char(const char* text, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) {
+    const char c = text[i];
+    if (c == '\b' || c == '\n' || c == '\r') return true;
+  }
+  return false;
+}
+
+// A plain text block from row `top`: the cells, fill and bold marks form_draw would store, the
+// attribute it would select and the position it would leave.
+void draw_plain_block(int top, std::span<const FormField> table, const void* record,
+                      PageImage& page) {
+  const auto fill = static_cast<std::uint8_t>(scr_fill());
+  const auto width = static_cast<std::size_t>(page.width);
+  bool drawn = false;
+  int row = 0;
+  int col = 0;
+  for (const FormField& entry : table) {
+    if (form_is_end(entry)) break;
+    if ((entry.flags & kFormOffset) != 0 && record == nullptr) continue;
+    if (!drawn) attr_normal();
+    drawn = true;
+    const char* text = static_cast<const char*>(form_shown_value(entry, record));
+    const std::size_t cells = entry.width;
+    const std::size_t n = text != nullptr ? strnlen(text, cells) : 0;
+    row = top + entry.row;
+    col = entry.col;
+    if (n == 0 && scr_skip_empty) continue;
+    if (has_moving_char(text, n)) {
+      scr_goto(row, col);
+      text_display(text, entry.width);
+      row = scr_row();
+      col = scr_col();
+      continue;
+    }
+    const std::size_t at = static_cast<std::size_t>(row) * width + static_cast<std::size_t>(col);
+    std::uint8_t* out = page.cells.data() + at;
+    if (n != 0) std::memcpy(out, text, n);
+    std::memset(out + n, fill, cells - n);
+    std::memset(page.bold.data() + at, 0, cells);
+    col = static_cast<int>(std::min(static_cast<std::size_t>(col) + cells, width - 1));
+  }
+  if (drawn) scr_goto(row, col);
 }
 
 }  // namespace
@@ -171,7 +238,12 @@ bool pr_lines(int n, const void* record, std::span<const FormField> table) {
   }
   {
     ScopedComposition composing;
-    form_draw(g.current_line - 1, 0, table, record);
+    PageImage& page = page_image();
+    if (!page.empty() && plain_text_block(table, g.current_line - 1, page)) {
+      draw_plain_block(g.current_line - 1, table, record, page);
+    } else {
+      form_draw(g.current_line - 1, 0, table, record);
+    }
   }
   g.current_line += n;
   return true;

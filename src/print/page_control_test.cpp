@@ -187,6 +187,74 @@ TEST_F(PageControlTest, EmptyReportSendsNothing) {
   EXPECT_TRUE(pr_finish(true));
 }
 
+// A block of text fields goes into the page without the forms engine; every cell, bold mark and
+// the position it leaves must be what form_draw would have made of the same block, on a page
+// that already holds characters and bold marks.
+TEST_F(PageControlTest, TextBlocksStoreWhatTheFormsEngineDraws) {
+  struct Line {
+    char a[9];
+    char b[6];
+    char c[3];
+  };
+  constexpr FormField kPlain[] = {form_text_member<&Line::a>(0, 0),
+                                  form_text_member<&Line::b>(0, 10),
+                                  form_text_member<&Line::c>(1, 17),  // ends in the last column
+                                  form_end()};
+  constexpr FormField kPastTheEdge[] = {form_text_member<&Line::a>(0, 15), form_end()};
+  constexpr FormField kBold[] = {form_text_member<&Line::a>(0, 2, kFormBold),
+                                 form_text_member<&Line::b>(0, 12), form_end()};
+  struct Case {
+    const char* name;
+    std::span<const FormField> table;
+    Line line;
+    bool skip_empty;
+    bool no_record;
+  };
+  const Case cases[] = {
+      {"plain", kPlain, {"SMITH", "12", "x"}, false, false},
+      {"full widths", kPlain, {"ABCDEFGH", "12345", "yz"}, false, false},
+      {"empty texts filled", kPlain, {"", "", ""}, false, false},
+      {"empty texts skipped", kPlain, {"", "b", ""}, true, false},
+      {"a line feed moves", kPlain, {"AB\nCD", "\r9", "\b"}, false, false},
+      {"past the page edge", kPastTheEdge, {"LONGNAME", "", ""}, false, false},
+      {"bold field", kBold, {"BOLD", "not", ""}, false, false},
+      {"no record", kPlain, {}, false, true},
+  };
+  struct Drawn {
+    std::vector<std::uint8_t> cells, bold;
+    int row, col;
+  };
+  auto draw = [](const Case& c, bool engine) {
+    EXPECT_TRUE(pr_size(12, 20));
+    PageImage& page = page_image();
+    for (std::size_t i = 0; i < page.cells.size(); ++i) {
+      page.cells[i] = static_cast<std::uint8_t>('a' + i % 26);
+      page.bold[i] = static_cast<std::uint8_t>(i % 3 == 0);
+    }
+    scr_skip_empty = c.skip_empty;
+    const void* record = c.no_record ? nullptr : &c.line;
+    if (engine) {
+      ScopedComposition composing;
+      form_draw(2, 0, c.table, record);
+    } else {
+      pr_set_current_line(3);
+      EXPECT_TRUE(pr_lines(2, record, c.table));
+    }
+    scr_skip_empty = false;
+    return Drawn{page.cells, page.bold, page.row, page.col};
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Drawn want = draw(c, true);
+    const Drawn got = draw(c, false);
+    EXPECT_EQ(std::string(got.cells.begin(), got.cells.end()),
+              std::string(want.cells.begin(), want.cells.end()));
+    EXPECT_EQ(got.bold, want.bold);
+    EXPECT_EQ(got.row, want.row);
+    EXPECT_EQ(got.col, want.col);
+  }
+}
+
 TEST_F(PageControlTest, PaperQuestion) {
   struct Case {
     char forms_type;

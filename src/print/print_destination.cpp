@@ -346,34 +346,51 @@ bool all_printable_ascii(const std::uint8_t* p, std::size_t n) {
   return true;
 }
 
+// The last cell of a row of a text file that is not blank (a zero cell reads as a blank), or 0.
+// The blanks at a row's end are passed eight at a time.
+std::size_t last_text_cell(const std::uint8_t* cells, std::size_t width) {
+  constexpr std::uint64_t kBlanks = 0x2020202020202020;
+  std::size_t end = width;
+  while (end >= 8) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, cells + end - 8, sizeof w);
+    if (w != kBlanks) break;
+    end -= 8;
+  }
+  while (end > 1 && text_cell(cells[end - 1]) == ' ') --end;
+  return end == 0 ? 0 : end - 1;
+}
+
 // A page into a text file: each row after the margin, its characters as text, a line feed;
-// a blank row is an empty line.
+// a blank row is an empty line. Rows go straight into the pending bytes of the print file.
 bool text_page(const PageImage& page) {
-  std::string line;
   const auto width = static_cast<std::size_t>(page.width);
+  std::vector<std::uint8_t>& out = g.file_pending;
   for (int r = 0; r < page.length; ++r) {
-    line.clear();
     const std::uint8_t* cells = page.cells.data() + static_cast<std::size_t>(r) * width;
-    const int last = last_cell(page, r, &text_cell);
+    const std::size_t last = last_text_cell(cells, width);
     if (last > 0 || text_cell(cells[0]) != ' ') {
-      line.assign(static_cast<std::size_t>(g.margin), ' ');
-      const auto end = static_cast<std::size_t>(last) + 1;
+      out.insert(out.end(), static_cast<std::size_t>(g.margin), ' ');
+      const std::size_t end = last + 1;
       // Printable ASCII is its own glyph: a row of nothing else goes over whole.
-      const bool plain = all_printable_ascii(cells, end);
-      if (plain) {
-        line.append(reinterpret_cast<const char*>(cells), end);
-      }
-      for (std::size_t c = plain ? end : 0; c < end;) {
-        // Runs of printable ASCII go over whole.
-        std::size_t run = c;
-        while (run < end && cells[run] >= 0x20 && cells[run] < 0x7F) ++run;
-        line.append(reinterpret_cast<const char*>(cells + c), run - c);
-        if (run < end) line += text_glyph(cells[run++]);
-        c = run;
+      if (all_printable_ascii(cells, end)) {
+        out.insert(out.end(), cells, cells + end);
+      } else {
+        for (std::size_t c = 0; c < end;) {
+          // Runs of printable ASCII go over whole.
+          std::size_t run = c;
+          while (run < end && cells[run] >= 0x20 && cells[run] < 0x7F) ++run;
+          out.insert(out.end(), cells + c, cells + run);
+          if (run < end) {
+            const std::string_view glyph = text_glyph(cells[run++]);
+            out.insert(out.end(), glyph.begin(), glyph.end());
+          }
+          c = run;
+        }
       }
     }
-    line += '\n';
-    if (!file_put(line)) return false;
+    out.push_back('\n');
+    if (out.size() >= kFileChunk && !flush_print_file()) return false;
     if (kbd_break_pressed()) {
       (void)flush_print_file();
       return false;
@@ -608,33 +625,52 @@ bool pr_page() {
   if (g.kind == PrintDestinationKind::kScreen) return screen_page(page);
   if (g.utf8) return text_page(page);
   const bool with_bold = (print_mask & 0x80) == 0;
+  // A print file takes each row's bytes straight into its pending bytes; the printer one by one.
+  const bool to_file = g.file_slot != kNoSlot;
+  std::array<std::uint8_t, 256> bytes{};
+  for (std::size_t b = 0; b < bytes.size(); ++b) bytes[b] = page_byte(static_cast<std::uint8_t>(b));
+  const auto width = static_cast<std::size_t>(page.width);
   bool bold = false;
   for (int r = 0; r < page.length; ++r) {
     bool row_ok = true;
     bool underline = false;
     for (int m = 0; m < g.margin && row_ok; ++m) row_ok = pr_char(' ');
     // The first cell always goes out, so a blank row is the margin and one space.
-    const int last = last_cell(page, r, &page_byte);
-    for (int c = 0; c <= last && row_ok; ++c) {
-      if (with_bold && page.bold_at(r, c) != bold) {
-        bold = !bold;
-        pr_control(bold ? PrinterSlot::kBoldOn : PrinterSlot::kBoldOff);
+    const std::size_t at = static_cast<std::size_t>(r) * width;
+    const std::uint8_t* cells = page.cells.data() + at;
+    std::size_t last = width - 1;
+    while (last > 0 && bytes[cells[last]] == ' ') --last;
+    const std::uint8_t* bold_cells = page.bold.data() + at;
+    const std::uint8_t* underlined = page.underline.data() + at;
+    const bool plain_row =
+        to_file && !bold &&
+        std::all_of(underlined, underlined + last + 1, [](std::uint8_t u) { return u == 0; }) &&
+        (!with_bold ||
+         std::all_of(bold_cells, bold_cells + last + 1, [](std::uint8_t b) { return b == 0; }));
+    if (plain_row && row_ok) {
+      for (std::size_t c = 0; c <= last; ++c) g.file_pending.push_back(bytes[cells[c]]);
+    } else {
+      for (std::size_t c = 0; c <= last && row_ok; ++c) {
+        if (with_bold && (bold_cells[c] != 0) != bold) {
+          bold = !bold;
+          pr_control(bold ? PrinterSlot::kBoldOn : PrinterSlot::kBoldOff);
+        }
+        if ((underlined[c] != 0) != underline) {
+          underline = !underline;
+          pr_control(underline ? PrinterSlot::kUnderlineOn : PrinterSlot::kUnderlineOff);
+        }
+        row_ok = pr_char(bytes[cells[c]]);
       }
-      if (page.underline_at(r, c) != underline) {
-        underline = !underline;
-        pr_control(underline ? PrinterSlot::kUnderlineOn : PrinterSlot::kUnderlineOff);
-      }
-      row_ok = pr_char(page_byte(page.at(r, c)));
     }
     if (underline) pr_control(PrinterSlot::kUnderlineOff);
     // A byte that failed ends the page and the report: the user's Fail, or a print file that
     // could not be written (the record layer has said why).
     if (!row_ok || !pr_char('\r') || !pr_char('\n') || kbd_break_pressed()) {
-      if (g.file_slot != kNoSlot) (void)flush_print_file();
+      if (to_file) (void)flush_print_file();
       return false;
     }
   }
-  if (g.file_slot != kNoSlot) return flush_print_file();
+  if (to_file) return flush_print_file();
   return printer_flush_asking();
 }
 

@@ -69,12 +69,23 @@ int reclaim_file(bool individuals) {
     n = link;
   }
   std::vector<RecordNumber> orphans;
-  for (std::int32_t r = 1; r <= count; ++r) {
-    if (on_chain[static_cast<std::size_t>(r)]) continue;
-    bool deleted = false;
-    std::uint32_t link = 0;
-    if (!read(static_cast<RecordNumber>(r), &deleted, &link)) return -1;
-    if (deleted) orphans.push_back(static_cast<RecordNumber>(r));
+  {
+    // The whole file in runs that leave no blocks behind; a run that cannot be read is read
+    // record by record, where the failure is shown.
+    RecordRuns runs(slot, static_cast<std::uint32_t>(count));
+    const std::size_t mark = individuals ? indiv_layout::kSex : marr_layout::kDivorced;
+    for (std::int32_t r = 1; r <= count; ++r) {
+      if (on_chain[static_cast<std::size_t>(r)]) continue;
+      const std::span<const std::uint8_t> bytes = runs.record(static_cast<std::uint32_t>(r));
+      bool deleted = false;
+      std::uint32_t link = 0;
+      if (!bytes.empty()) {
+        deleted = bytes[mark] == kDeletedMark;
+      } else if (!read(static_cast<RecordNumber>(r), &deleted, &link)) {
+        return -1;
+      }
+      if (deleted) orphans.push_back(static_cast<RecordNumber>(r));
+    }
   }
   if (orphans.empty()) return 0;
   DataChange change;

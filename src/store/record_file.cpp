@@ -526,6 +526,29 @@ bool ubread_many_quiet(int slot, std::span<std::uint8_t> buf, RecordNumber first
   return true;
 }
 
+RecordRuns::RecordRuns(int slot, std::uint32_t last) : slot_(slot), last_(last) {
+  const RecordFile* s = ufile_slot(slot);
+  if (s == nullptr || s->record_size <= 0) return;
+  size_ = static_cast<std::size_t>(s->record_size);
+  // Runs of 64 KiB: four times the longest read the blocks serve.
+  constexpr std::size_t kRunBytes = 4 * kFileBlockReadMax;
+  per_run_ = static_cast<std::uint32_t>(std::max<std::size_t>(1, kRunBytes / size_));
+}
+
+std::span<const std::uint8_t> RecordRuns::record(std::uint32_t n) {
+  if (per_run_ == 0 || n == 0 || n > last_) return {};
+  if (n < first_ || n >= first_ + count_) {
+    // The last run ends at the last record and is as long as the others when the file is, so
+    // it too passes by the blocks.
+    first_ = last_ >= per_run_ ? std::min(n, last_ - per_run_ + 1) : 1;
+    count_ = std::min(per_run_, last_ - first_ + 1);
+    run_.resize(count_ * size_);
+    read_ = ubread_many_quiet(slot_, run_, static_cast<RecordNumber>(first_));
+  }
+  if (!read_) return {};
+  return std::span<const std::uint8_t>(run_).subspan((n - first_) * size_, size_);
+}
+
 namespace {
 
 // Keeps a slot's counts as they were unless the operation that changed them succeeds: a failed

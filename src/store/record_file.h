@@ -26,6 +26,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/file.h"
 
@@ -148,6 +149,28 @@ std::int64_t useek(int slot, std::int32_t offset, int whence);
 // records, all of them at most record_count). Nothing is shown: false when any of them cannot be
 // read, and the caller reads them one by one with ubread, which meets and shows the failure.
 [[nodiscard]] bool ubread_many_quiet(int slot, std::span<std::uint8_t> buf, RecordNumber first);
+// A scan of consecutive records of a slot in runs, each run read in one transfer long enough to
+// pass by the handle's blocks (kFileBlockReadMax), so a scan of a whole file keeps no copy of it.
+// Records are asked for in ascending order; a run that cannot be read in one transfer gives no
+// bytes, and the caller reads each of its records by itself (ubread), which meets and shows the
+// failure exactly as a scan record by record would.
+class RecordRuns {
+ public:
+  // Records up to `last` (at most record_count).
+  RecordRuns(int slot, std::uint32_t last);
+  // Record n's bytes, or empty when its run could not be read.
+  std::span<const std::uint8_t> record(std::uint32_t n);
+
+ private:
+  int slot_;
+  std::uint32_t last_;
+  std::size_t size_ = 0;
+  std::uint32_t per_run_ = 0;
+  std::vector<std::uint8_t> run_;
+  std::uint32_t first_ = 0;
+  std::uint32_t count_ = 0;
+  bool read_ = false;
+};
 // Writes record n, which may be at most record_count + 1 (that one is appended).
 [[nodiscard]] bool ubwrite(int slot, std::span<const std::uint8_t> buf, RecordNumber n);
 // Writes consecutive records from record `first` (at most record_count + 1) in one transfer:

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "store/data_set.h"
 #include "store/title_file.h"
 #include "testing/store_dir.h"
 #include "testing/test_support.h"
@@ -294,6 +296,42 @@ TEST_F(RecordsTest, AllocationReservesTheRecordAndReusesDeletedOnes) {
   EXPECT_EQ(marr_alloc(), 1);
   EXPECT_EQ(marr_alloc(), 2);
   EXPECT_TRUE(g_messages.empty());
+}
+
+// The opening scan reads indiv2.dat in runs of 712 records: reservations on both sides of a run
+// boundary and in the last run are found, a record on the free chain is left alone, and a run
+// that cannot be read is read record by record.
+TEST_F(RecordsTest, ReclaimFindsReservationsInEveryRun) {
+  constexpr int kPeople = 2 * 712 + 100;
+  ASSERT_TRUE(data_files_create());
+  std::vector<std::uint8_t> people(kPeople * indiv_layout::kSize, 0);
+  for (int n = 0; n < kPeople; ++n) people[n * indiv_layout::kSize + indiv_layout::kSex] = 'M';
+  ASSERT_TRUE(indiv_open(false));
+  ASSERT_TRUE(ubwrite_many(data_files.indiv, people, 1));
+  ASSERT_TRUE(indiv_delete(5));
+  data_close_all();
+  for (int run_fault : {0, 4}) {
+    SCOPED_TRACE(run_fault);
+    for (RecordNumber n : {712, 713, 1500, kPeople}) {
+      IndividualBuffer reserved;
+      reserved.record.set_sex('D');
+      ASSERT_TRUE(indiv_write(reserved, n));
+    }
+    data_close_all();
+    // The 4th read: the header, the free chain's one record, the first run, then the second.
+    if (run_fault != 0) file_fault_inject("indiv2.dat", FileOp::kRead, run_fault, EIO);
+    EXPECT_EQ(data_set_reclaim_reservations(), 4);
+    EXPECT_EQ(file_faults_unfired(), 0);
+    EXPECT_EQ(data_set_reclaim_reservations(), 0);
+    EXPECT_TRUE(g_messages.empty());
+    // The chain now holds them all.
+    std::set<RecordNumber> handed;
+    for (int i = 0; i < 5; ++i) handed.insert(indiv_alloc());
+    EXPECT_EQ(handed, (std::set<RecordNumber>{5, 712, 713, 1500, kPeople}));
+    data_close_all();
+    ASSERT_TRUE(indiv_delete(5));
+    data_close_all();
+  }
 }
 
 TEST_F(RecordsTest, ChainPointingAtALiveRecordIsAbandoned) {
