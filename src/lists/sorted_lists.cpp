@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "base/bytes.h"
 #include "base/config_block.h"
@@ -23,6 +25,7 @@
 #include "maintain/identify.h"
 #include "print/page_control.h"
 #include "store/name_dictionary.h"
+#include "store/record_file.h"
 #include "store/sort_engine.h"
 #include "store/title_file.h"
 #include "values/date.h"
@@ -246,7 +249,45 @@ const PlaceEvent* place_event_of(char letter) {
   return nullptr;
 }
 
-// The input side of the place list: four calls per individual, one per event.
+using PlaceField = std::array<std::uint8_t, place_sort_layout::kPlaceWidth>;
+using PlaceNameField = std::array<std::uint8_t, place_sort_layout::kListNameWidth>;
+
+bool has_place_number(const EventData& event) {
+  return std::any_of(std::begin(event.place), std::end(event.place),
+                     [](std::uint16_t n) { return n != kNoRecord; });
+}
+
+// The place field of an event that has a place number: its place text without leading commas
+// (a missing town leaves them), cut to the field and padded with zero bytes. False when that
+// text is empty. *read is false when a level's text could not be read (that has been shown).
+bool place_field_of(const EventData& event, PlaceField* field, bool* read) {
+  std::string place;
+  *read = place_text_read(event, place_sort_layout::kPlaceWidth, &place);
+  place.erase(0, place.find_first_not_of(','));
+  if (place.empty()) return false;
+  put_text(*field, 0, field->size(), place);
+  return true;
+}
+
+// Writes all of a place sort record to dest.
+void put_place_record(std::uint8_t* dest, const PlaceField& place, const PlaceNameField& name,
+                      char letter, RecordNumber number, const EventData& event) {
+  namespace psl = place_sort_layout;
+  std::span<std::uint8_t> record(dest, psl::kSize);
+  std::copy(place.begin(), place.end(), record.begin() + psl::kPlace);
+  std::copy(name.begin(), name.end(), record.begin() + psl::kListName);
+  record[psl::kEvent] = static_cast<std::uint8_t>(letter);
+  put_u16le(record, psl::kRecordNumber, number);
+  const auto date = event_date_bytes(event);
+  std::copy(date.begin(), date.end(), record.begin() + psl::kDate);
+}
+
+// The input side of the place list: four calls per individual, one per event. The individuals
+// are read in runs of consecutive records, each run in one read; a run that cannot be read so is
+// read record by record, where a failure is shown and that individual passed over. Each place
+// (its four level numbers) is composed once: the fields of the places already met are kept for
+// the rest of the input, except one whose texts could not all be read, which is composed again
+// (and its failure shown again) each time it comes.
 class PlaceInput {
  public:
   explicit PlaceInput(std::uint32_t count) : count_(count) {}
@@ -254,24 +295,69 @@ class PlaceInput {
   bool next(std::uint8_t* dest) {
     if (event_ == 0) {
       if (next_record_ > count_) return false;
-      const auto n = static_cast<RecordNumber>(next_record_++);
-      if (!indiv_read(person_, n) || person_.record.deleted()) return false;
-      name_ = list_name(person_, place_sort_layout::kListNameWidth);
+      if (!read_person(static_cast<RecordNumber>(next_record_++)) || person_.record.deleted()) {
+        return false;
+      }
+      put_text(name_, 0, name_.size(), list_name(person_, place_sort_layout::kListNameWidth));
     }
     const PlaceEvent& e = kPlaceEvents[event_];
     event_ = (event_ + 1) % kPlaceEventCount;
-    PlaceSortRecord record;
-    if (!place_sort_record(person_, e.letter, name_, &record)) return false;
-    std::memcpy(dest, record.data(), record.size());
+    const EventData event = (person_.record.*(e.event))();
+    const PlaceField* place = place_of(event);
+    if (place == nullptr) return false;
+    put_place_record(dest, *place, name_, e.letter, person_.number, event);
     return true;
   }
 
  private:
+  static constexpr std::uint32_t kRun = 160;
+  static constexpr std::size_t kSize = indiv_layout::kSize;
+
+  bool read_person(RecordNumber n) {
+    if (n >= run_first_ + run_count_) {
+      // A file not open yet is opened by reading one record the plain way (which shows why
+      // it cannot be); the runs start after it.
+      if (data_files.indiv == kNoSlot) return indiv_read(person_, n);
+      run_first_ = n;
+      run_count_ = std::min<std::uint32_t>(kRun, count_ - n + 1);
+      run_read_ = ubread_many_quiet(data_files.indiv,
+                                    std::span<std::uint8_t>(run_).first(run_count_ * kSize), n);
+    }
+    if (!run_read_) return indiv_read(person_, n);
+    std::copy_n(run_.begin() + static_cast<std::ptrdiff_t>((n - run_first_) * kSize), kSize,
+                person_.record.bytes().begin());
+    person_.number = n;
+    return true;
+  }
+
+  // The place field of the event, or nullptr when it has no place text.
+  const PlaceField* place_of(const EventData& event) {
+    if (!has_place_number(event)) return nullptr;
+    std::uint64_t key = 0;
+    for (std::uint16_t n : event.place) key = key << 16 | n;
+    if (const auto kept = places_.find(key); kept != places_.end()) {
+      return kept->second ? &*kept->second : nullptr;
+    }
+    bool read = false;
+    const bool any = place_field_of(event, &field_, &read);
+    if (read) {
+      const auto& kept = places_.emplace(key, any ? std::optional(field_) : std::nullopt).first;
+      return kept->second ? &*kept->second : nullptr;
+    }
+    return any ? &field_ : nullptr;
+  }
+
   std::uint32_t count_;
   std::uint32_t next_record_ = 1;
   std::size_t event_ = 0;
   IndividualBuffer person_;
-  std::string name_;
+  PlaceNameField name_{};
+  std::array<std::uint8_t, kRun * kSize> run_{};
+  std::uint32_t run_first_ = 0;
+  std::uint32_t run_count_ = 0;
+  bool run_read_ = false;
+  std::unordered_map<std::uint64_t, std::optional<PlaceField>> places_;  // by level numbers
+  PlaceField field_{};
 };
 
 class PlaceOutput {
@@ -386,20 +472,13 @@ bool place_sort_record(const IndividualBuffer& person, char letter, std::string_
   if (e == nullptr) return false;
   const EventData event = (person.record.*(e->event))();
   // An event without a place number has no place text: nothing to look up.
-  if (std::all_of(std::begin(event.place), std::end(event.place),
-                  [](std::uint16_t n) { return n == kNoRecord; })) {
-    return false;
-  }
-  std::string place = place_text(event, place_sort_layout::kPlaceWidth);
-  place.erase(0, place.find_first_not_of(','));  // a missing town leaves leading commas
-  if (place.empty()) return false;
-  out->fill(0);
-  put_text(*out, place_sort_layout::kPlace, place_sort_layout::kPlaceWidth, place);
-  put_text(*out, place_sort_layout::kListName, place_sort_layout::kListNameWidth, list_name);
-  (*out)[place_sort_layout::kEvent] = static_cast<std::uint8_t>(letter);
-  put_u16le(*out, place_sort_layout::kRecordNumber, person.number);
-  const auto date = event_date_bytes(event);
-  std::copy(date.begin(), date.end(), out->begin() + place_sort_layout::kDate);
+  if (!has_place_number(event)) return false;
+  PlaceField place;
+  bool read = false;
+  if (!place_field_of(event, &place, &read)) return false;
+  PlaceNameField name;
+  put_text(name, 0, name.size(), list_name);
+  put_place_record(out->data(), place, name, letter, person.number, event);
   return true;
 }
 
@@ -488,11 +567,16 @@ void sorted_list_place() {
     ScopedDeletedCheckOff quiet;
     PlaceInput in(count);
     PlaceOutput out;
-    // Four calls for every individual: each event of every person gets its call.
+    // Four calls for every individual: each event of every person gets its call. The block
+    // asked for holds the records of every call, so that the whole sort stays in memory (less
+    // is taken when that much cannot be had, and the sort then runs through merge.tmp).
+    const auto calls = static_cast<std::uint32_t>(count * kPlaceEventCount);
+    const std::size_t block =
+        std::max(kSortBlockSize, std::size_t{calls} * (place_sort_layout::kSize + 4));
     sorted = sort_run([&in](std::uint8_t* dest, std::uint32_t) { return in.next(dest); },
                       [&out](const std::uint8_t* record) { return out.next(record); },
-                      &place_sort_compare, static_cast<std::uint32_t>(count * kPlaceEventCount),
-                      static_cast<int>(place_sort_layout::kSize), scratch_dir(), false);
+                      &place_sort_compare, calls, static_cast<int>(place_sort_layout::kSize),
+                      scratch_dir(), false, block);
   }
   if (sorted) (void)pr_finish(true);
 }

@@ -2,14 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
+#include <map>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/file.h"
 #include "store/name_dictionary.h"
+#include "store/record_file.h"
 #include "store/records.h"
 #include "store/sort_engine.h"
 #include "testing/list_test_fixture.h"
@@ -287,5 +291,73 @@ TEST_F(SortedListsTest, PlaceListReachesTheLastOfManyPeople) {
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[1], "York");
   EXPECT_EQ(rows[2], "     Bur         1900      16400 Page");
+}
+// The individuals are read in runs and each place is composed once: across the runs' ends, with
+// a deleted individual among them, places shared by many events and a run that cannot be read
+// at once (read again record by record), the list holds the lines worked out here from the
+// records written.
+TEST_F(SortedListsTest, PlaceListOfManyPeopleAndFewPlaces) {
+  constexpr std::uint32_t kPeople = 400;
+  constexpr RecordNumber kDeleted = 161;
+  const char* const towns[] = {"York", "Leeds", "Hull", "Ripon", "York"};
+  const char* const kAbbreviations = "BirChrDeaBur";
+  const char* const kLetters = "BCDU";
+  std::map<std::string, std::vector<std::pair<char, std::string>>> expected;  // by place
+  std::vector<std::uint8_t> file(kPeople * indiv_layout::kSize);
+  for (std::uint32_t n = 1; n <= kPeople; ++n) {
+    IndividualBuffer p;
+    p.record.set_surname(name_add("Moss"));
+    p.record.set_sex('M');
+    const char* town = towns[n % 5];
+    // Birth: the town alone, or with its county every fifth time (another place); christening
+    // in the county only (no leading comma); burial in the same place as the birth.
+    const bool county = n % 5 == 0;
+    p.record.set_birth(county ? event(0, {town, "Yorks"}) : event(0, {town}));
+    if (n % 3 == 0) p.record.set_christening(event(0, {"", "Kent"}));
+    if (n % 4 == 0) p.record.set_burial(p.record.birth());
+    if (n == kDeleted) {
+      p.record.bytes()[indiv_layout::kSex] = kDeletedMark;
+    } else {
+      auto line = [n, kAbbreviations, kLetters](int event) {
+        std::string text = "     " + std::string(kAbbreviations + 3 * event, 3);
+        text.resize(27, ' ');
+        text += std::to_string(n);
+        text.resize(33, ' ');
+        return std::pair(kLetters[event], text + "Moss");
+      };
+      const std::string birth = county ? std::string(town) + ",Yorks" : std::string(town);
+      expected[birth].push_back(line(0));
+      if (n % 3 == 0) expected["Kent"].push_back(line(1));
+      if (n % 4 == 0) expected[birth].push_back(line(3));
+    }
+    std::copy(p.record.bytes().begin(), p.record.bytes().end(),
+              file.begin() + static_cast<std::ptrdiff_t>((n - 1) * indiv_layout::kSize));
+  }
+  ASSERT_TRUE(indiv_open(false));
+  ASSERT_TRUE(ubwrite_many(data_files.indiv, file, 1));
+  std::vector<std::string> want;
+  for (auto& [place, lines] : expected) {
+    want.push_back(place);
+    // Under one place and name: by event letter, each in record order.
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [letter, line] : lines) want.push_back(line);
+  }
+  for (bool fault : {false, true}) {
+    SCOPED_TRACE(fault ? "with a failed read" : "");
+    // The fifth read of the file is the run from record 162 (the first record is read on its
+    // own, opening the file).
+    if (fault) file_fault_inject("indiv2.dat", FileOp::kRead, 5, EIO);
+    std::vector<std::string> rows = print(&sorted_list_place);
+    EXPECT_EQ(file_faults_unfired(), 0);
+    file_faults_clear();
+    // The rows, without the page headings and the blank rows.
+    std::erase_if(rows, [](const std::string& row) {
+      return row.empty() || row.find("SORTED LIST") != std::string::npos ||
+             row.find("Page ") != std::string::npos;
+    });
+    EXPECT_EQ(rows, want);
+    EXPECT_TRUE(store_messages().empty()) << store_messages().front();
+  }
 }
 }  // namespace

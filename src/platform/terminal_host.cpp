@@ -23,6 +23,9 @@ constexpr std::int64_t kNsPerMs = 1000000;
 constexpr std::int64_t kNsPerSecond = 1000000000;
 // Polling loops send at most one frame in this time.
 constexpr std::int64_t kFrameIntervalNs = 50 * kNsPerMs;
+// Loops that look for a key between steps (a report checking for Ctrl-C after every printed row)
+// would otherwise make a system call per step; a key is still seen within this time.
+constexpr std::int64_t kIdlePollIntervalNs = kNsPerMs;
 // The bell rings at most this often.
 constexpr std::int64_t kBellIntervalNs = 250 * kNsPerMs;
 // Tones outside this range are rests (silence of the same length).
@@ -206,6 +209,9 @@ std::optional<InputEvent> TerminalHost::read_event(bool wait) {
       decoder_.timeout();
       continue;
     }
+    if (!wait && !decoder_.pending() && now_ns() - last_idle_poll_ns_ < kIdlePollIntervalNs) {
+      return std::nullopt;
+    }
     int timeout_ms = wait ? -1 : 0;
     if (decoder_.pending()) {
       std::int64_t left = escape_deadline_ns_ - now_ns();
@@ -224,7 +230,10 @@ std::optional<InputEvent> TerminalHost::read_event(bool wait) {
       continue;
     }
     if (ready == 0) {
-      if (!wait) return std::nullopt;
+      if (!wait) {
+        last_idle_poll_ns_ = now_ns();
+        return std::nullopt;
+      }
       continue;  // the escape timeout passed: handled at the top
     }
     if (fds[1].revents & POLLIN) {

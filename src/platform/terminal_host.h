@@ -73,6 +73,9 @@ class TerminalHost : public Host {
   MouseMode mouse_mode_ = MouseMode::kOff;
   std::int64_t escape_deadline_ns_ = 0;
   std::int64_t last_frame_ns_ = 0;
+  // When a look for input without waiting last found none: the next look within
+  // kIdlePollIntervalNs finds none without asking the terminal again.
+  std::int64_t last_idle_poll_ns_ = 0;
   std::int64_t last_bell_ns_ = 0;
   std::int64_t last_error_tone_ns_ = 0;
   std::int64_t start_ns_ = 0;

@@ -134,6 +134,20 @@ TEST(TerminalHostTest, KeysArriveAsBytesThroughTheDecoder) {
   EXPECT_FALSE(host.input_ended());
 }
 
+// Loops that look for Ctrl-C between steps ask the terminal at most once a millisecond; a key
+// typed after a look that found none still arrives at a later look.
+TEST(TerminalHostTest, ALookWithoutWaitingSeesAKeyTypedAfterAnEmptyLook) {
+  Pty pty;
+  TerminalHost host(pty.terminal, pty.terminal, test_traits(), false);
+  pty.output();
+  EXPECT_EQ(host.read_event(false), std::nullopt);
+  pty.type("\x03");
+  std::optional<InputEvent> got;
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (!got && std::chrono::steady_clock::now() < give_up) got = host.read_event(false);
+  EXPECT_EQ(got, InputEvent::key(3));
+}
+
 TEST(TerminalHostTest, TheTerminalsEraseByteIsBackspace) {
   Pty pty;
   termios t = pty.modes();

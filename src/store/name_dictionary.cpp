@@ -346,13 +346,20 @@ std::string person_name(const IndividualBuffer& buffer, int width) {
 }
 
 std::string place_text(const EventData& event, int width) {
+  std::string text;
+  (void)place_text_read(event, width, &text);
+  return text;
+}
+
+bool place_text_read(const EventData& event, int width, std::string* out) {
   std::array<std::string, 4> texts;
-  (void)name_texts(texts, event.place);
+  const bool read = name_texts(texts, event.place);
   const std::array<NamePart, 4> table = {
       {{texts[0], ','}, {texts[1], ','}, {texts[2], ','}, {texts[3], ','}}};
   std::span<const std::uint8_t> priority = kPlacePriorityWithoutLevel4;
   if (event.place[3] != kNoRecord) priority = kPlacePriorityWithLevel4;
-  return name_format(width, priority, table, "");
+  *out = name_format(width, priority, table, "");
+  return read;
 }
 
 // ---- The name field cache ----

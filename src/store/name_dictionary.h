@@ -165,6 +165,9 @@ bool name_texts(std::span<std::string> out, std::span<const std::uint16_t> numbe
 // The display text of an event's place in at most `width` characters: the four levels by the
 // place priority (the level-4 one when the fourth level is given).
 [[nodiscard]] std::string place_text(const EventData& event, int width);
+// The same into *out; false when a level's text could not be read (the failure has been shown
+// and that level is empty), so a caller keeping texts can leave that one out.
+bool place_text_read(const EventData& event, int width, std::string* out);
 
 // ---- The name field cache ----
 
