@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -78,6 +80,7 @@ class SortEngine {
   bool merge();
   bool refill(Run& run);
   bool poll_output();
+  void sort_nocase(std::uint32_t* offsets, std::size_t n);
   void cleanup();
   void fail_with(std::string_view text);
   std::size_t room() const { return block_.size - kRunDescriptorSize * runs_.size(); }
@@ -165,10 +168,7 @@ bool SortEngine::input_runs() {
     std::uint8_t* base = block_.bytes();
     const int size = static_cast<int>(size_);
     if (compare_ == &sort_compare_nocase) {
-      // The common order, called directly so that it is compiled into the sort.
-      std::stable_sort(offsets, offsets + n, [base, size](std::uint32_t a, std::uint32_t b) {
-        return compare_nocase(base + a, base + b, size) < 0;
-      });
+      sort_nocase(offsets, n);
     } else {
       std::stable_sort(offsets, offsets + n, [this, base, size](std::uint32_t a, std::uint32_t b) {
         return compare_(base + a, base + b, size) < 0;
@@ -179,6 +179,51 @@ bool SortEngine::input_runs() {
     if (!write_run(offsets, n)) return false;
     if (input_done) return merge();
   }
+}
+
+// The common order. Each record is sorted with its first 8 bytes folded into one number, most
+// significant first, so most comparisons are of two numbers; equal numbers compare the rest of
+// the records. Records lie in the block in input order, so equal records are ordered by their
+// offsets, which keeps them in input order without a stable sort. Without memory for the
+// numbers, the offsets alone are sorted.
+void SortEngine::sort_nocase(std::uint32_t* offsets, std::size_t n) {
+  const std::uint8_t* base = block_.bytes();
+  const int size = static_cast<int>(size_);
+  struct Keyed {
+    std::uint64_t prefix;
+    std::uint32_t offset;
+  };
+  std::unique_ptr<Keyed[]> keyed(new (std::nothrow) Keyed[n]);
+  if (!keyed) {
+    std::stable_sort(offsets, offsets + n, [base, size](std::uint32_t a, std::uint32_t b) {
+      return compare_nocase(base + a, base + b, size) < 0;
+    });
+    return;
+  }
+  constexpr int kPrefix = 8;
+  const int prefix_bytes = std::min(size, kPrefix);
+  for (std::size_t k = 0; k < n; ++k) {
+    const std::uint8_t* record = base + offsets[k];
+    std::uint64_t prefix = 0;
+    for (int i = 0; i < kPrefix; ++i) {
+      std::uint8_t c = i < prefix_bytes ? record[i] : 0;
+      if (c >= 'a' && c <= 'z') c = static_cast<std::uint8_t>(c - ('a' - 'A'));
+      prefix = (prefix << 8) | c;
+    }
+    keyed[k] = Keyed{prefix, offsets[k]};
+  }
+  const int rest = size - prefix_bytes;
+  std::sort(
+      keyed.get(), keyed.get() + n, [base, prefix_bytes, rest](const Keyed& a, const Keyed& b) {
+        if (a.prefix != b.prefix) return a.prefix < b.prefix;
+        if (rest > 0) {
+          const int d =
+              compare_nocase(base + a.offset + prefix_bytes, base + b.offset + prefix_bytes, rest);
+          if (d != 0) return d < 0;
+        }
+        return a.offset < b.offset;
+      });
+  for (std::size_t k = 0; k < n; ++k) offsets[k] = keyed[k].offset;
 }
 
 bool SortEngine::write_run(const std::uint32_t* offsets, std::size_t n) {

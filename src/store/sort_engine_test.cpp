@@ -141,6 +141,43 @@ TEST_F(SortEngineTest, OutputEqualsStableSortInMemoryAndThroughMergeFile) {
   }
 }
 
+// The common order over whole records (sorted by a folded prefix, then the rest): records that
+// differ only in the case of their letters compare equal and keep their input order, in long
+// records and in records shorter than the prefix, in memory and through merge.tmp.
+TEST_F(SortEngineTest, CaseBlindOrderOfWholeRecordsKeepsInputOrderOfEquals) {
+  std::mt19937 rng(7);
+  for (int size : {29, 5}) {
+    std::vector<Record> input;
+    for (int i = 0; i < 3000; ++i) {
+      std::string key = name_like(rng, size > 8 ? 4 : 1);
+      Record r(static_cast<std::size_t>(size), ' ');
+      std::memcpy(r.data(), key.data(), std::min<std::size_t>(key.size(), r.size()));
+      if (rng() % 2 == 0) r[r.size() - 1] = static_cast<std::uint8_t>('a' + rng() % 2);
+      if (rng() % 3 == 0) r[r.size() - 1] = static_cast<std::uint8_t>(r[r.size() - 1] - 32);
+      input.push_back(std::move(r));
+    }
+    std::vector<Record> expected = input;
+    std::stable_sort(expected.begin(), expected.end(), [size](const Record& a, const Record& b) {
+      return sort_compare_nocase(a.data(), b.data(), size) < 0;
+    });
+    for (std::size_t block : {kSortBlockSize, std::size_t{4096}}) {
+      SCOPED_TRACE(std::to_string(size) + (block == kSortBlockSize ? " in memory" : " merged"));
+      std::vector<Record> out;
+      const SortInput in = [&input, size](std::uint8_t* dest, std::uint32_t i) {
+        std::memcpy(dest, input[i - 1].data(), static_cast<std::size_t>(size));
+        return true;
+      };
+      const SortOutput collect = [&out, size](const std::uint8_t* record) {
+        out.emplace_back(record, record + size);
+        return true;
+      };
+      ASSERT_TRUE(sort_run(in, collect, &sort_compare_nocase,
+                           static_cast<std::uint32_t>(input.size()), size, dir_, true, block));
+      EXPECT_EQ(out, expected);
+    }
+  }
+}
+
 TEST_F(SortEngineTest, MoreThan65535InputCallsAreAllTaken) {
   std::vector<Record> input;
   for (std::uint32_t i = 0; i < 70000; ++i) {
