@@ -3,6 +3,7 @@
 #include "base/config_block.h"
 #include "lists/report_start.h"
 #include "maintain/identify.h"
+#include "store/records.h"
 #include "store/title_file.h"
 #include "values/date.h"
 
@@ -56,20 +57,106 @@ bool oldest_child(const MarriageRecord& family, IndividualBuffer* out) {
   return found && end == WalkEnd::kEnded;
 }
 
-Relative relative_of(const IndividualBuffer& person) {
+namespace {
+
+// The byte ranges of an individual record a ListPeople entry keeps, in the order kept.
+struct KeptRange {
+  std::size_t at;
+  std::size_t size;
+};
+constexpr KeptRange kKeptRanges[] = {
+    {0, indiv_layout::kBirth},  // names and sex
+    {indiv_layout::kBirth + event_layout::kDate, 3},
+    {indiv_layout::kChristening + event_layout::kDate, 3},
+    {indiv_layout::kDeath + event_layout::kDate, 3},
+    {indiv_layout::kBurial + event_layout::kDate, 3},
+    {indiv_layout::kOwnMarriage, 4},  // own and parents' marriage
+};
+static_assert(indiv_layout::kOwnMarriage + 2 == indiv_layout::kParentsMarriage);
+
+}  // namespace
+
+ListPeople::ListPeople(std::uint32_t count) : entries_(static_cast<std::size_t>(count) + 1) {
+  if (config().flag(cfg::kPrintIdNumbers)) ids_.resize(entries_.size());
+}
+
+void ListPeople::keep(RecordNumber n, std::span<const std::uint8_t> record) {
+  if (n >= entries_.size() || record.size() < indiv_layout::kSize) return;
+  Entry& e = entries_[n];
+  std::size_t to = 0;
+  for (const KeptRange& r : kKeptRanges) {
+    std::copy_n(record.begin() + static_cast<std::ptrdiff_t>(r.at), r.size,
+                e.bytes.begin() + static_cast<std::ptrdiff_t>(to));
+    to += r.size;
+  }
+  if (!ids_.empty()) {
+    std::copy_n(record.begin() + static_cast<std::ptrdiff_t>(indiv_layout::kIdNumber),
+                indiv_layout::kIdNumberWidth, ids_[n].begin());
+  }
+  e.held = true;
+}
+
+bool ListPeople::read(RecordNumber n, IndividualBuffer* out) const {
+  const bool held = n < entries_.size() && entries_[n].held;
+  // A deleted record read with the deleted check on is refused with its message: indiv_read
+  // shows it.
+  if (!held || (deleted_check && entries_[n].bytes[indiv_layout::kSex] == kDeletedMark)) {
+    return indiv_read(*out, n);
+  }
+  const Entry& e = entries_[n];
+  out->number = n;
+  out->record = IndividualRecord{};
+  std::span<std::uint8_t> record = out->record.bytes();
+  std::size_t from = 0;
+  for (const KeptRange& r : kKeptRanges) {
+    std::copy_n(e.bytes.begin() + static_cast<std::ptrdiff_t>(from), r.size,
+                record.begin() + static_cast<std::ptrdiff_t>(r.at));
+    from += r.size;
+  }
+  if (!ids_.empty()) {
+    std::copy(ids_[n].begin(), ids_[n].end(),
+              record.begin() + static_cast<std::ptrdiff_t>(indiv_layout::kIdNumber));
+  }
+  return true;
+}
+
+IndividualReader ListPeople::reader() const {
+  return [this](RecordNumber n, IndividualBuffer* out) { return read(n, out); };
+}
+
+bool IndividualScan::next(IndividualBuffer* out, bool* read) {
+  if (next_record_ > count_) return false;
+  const auto n = static_cast<RecordNumber>(next_record_++);
+  if (!runs_ && data_files.indiv != kNoSlot) runs_.emplace(data_files.indiv, count_);
+  const std::span<const std::uint8_t> bytes =
+      runs_ ? runs_->record(n) : std::span<const std::uint8_t>();
+  if (!bytes.empty()) {
+    out->number = n;
+    std::copy(bytes.begin(), bytes.end(), out->record.bytes().begin());
+    *read = true;
+  } else {
+    *read = indiv_read(*out, n);
+  }
+  if (*read && people_ != nullptr) people_->keep(n, out->record.bytes());
+  return true;
+}
+
+Relative relative_of(const IndividualBuffer& person, const ListPeople* people) {
   Relative found;
   NameHead head;
   RelativeLabel label = RelativeLabel::kFather;
-  if (find_spouse_or_father(person, &head, &label)) {
+  if (find_spouse_or_father(person, &head, &label,
+                            people != nullptr ? people->reader() : IndividualReader())) {
     found.person = name_head_person(head);
     found.mark = label == RelativeLabel::kSpouse ? ' ' : '*';
   }
   return found;
 }
 
-bool later_spouses_each(const IndividualBuffer& person,
-                        const std::function<bool(const IndividualBuffer& spouse,
-                                                 const MarriageBuffer& marriage)>& line) {
+bool later_spouses_each(
+    const IndividualBuffer& person,
+    const std::function<bool(const IndividualBuffer& spouse, const MarriageBuffer& marriage)>& line,
+    const ListPeople* people) {
   if (person.record.own_marriage() == kNoRecord) return true;
   bool first_seen = false;
   bool refused = false;
@@ -81,7 +168,8 @@ bool later_spouses_each(const IndividualBuffer& person,
       return true;
     }
     IndividualBuffer other;
-    if (!indiv_read(other, spouse) || other.record.deleted()) return true;
+    const bool read = people != nullptr ? people->read(spouse, &other) : indiv_read(other, spouse);
+    if (!read || other.record.deleted()) return true;
     if (!line(other, m)) {
       refused = true;
       return false;

@@ -9,13 +9,17 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/form.h"
 #include "maintain/family_walk.h"
+#include "maintain/identify.h"
 #include "print/page_control.h"
+#include "store/record_file.h"
 #include "store/records.h"
 
 // A text column of a report line: at most N - 1 characters and a terminator.
@@ -54,36 +58,84 @@ bool read_live(RecordNumber n, IndividualBuffer* out);
 // met on the way ends the walk with nobody.
 bool oldest_child(const MarriageRecord& family, IndividualBuffer* out);
 
+// The individuals a list reads again while it prints its lines, kept from its input pass, which
+// read every record once: of each record read, the parts the lines use (names, sex, the four
+// event dates, the two marriage links; the ID number when names carry it). A record it does not
+// hold is read with indiv_read, which shows a failure as always. It lives for one run of a list
+// (the data files do not change while a list runs).
+class ListPeople {
+ public:
+  explicit ListPeople(std::uint32_t count);
+  void keep(RecordNumber n, std::span<const std::uint8_t> record);
+  // Record n as indiv_read gives it, as far as the lines use it.
+  bool read(RecordNumber n, IndividualBuffer* out) const;
+  // A reader over the table (for find_spouse_or_father).
+  IndividualReader reader() const;
+
+ private:
+  // Bytes 0-10 (names, sex), the four event dates, bytes 76-79 (the marriage links).
+  static constexpr std::size_t kKept = 11 + 4 * 3 + 4;
+  struct Entry {
+    std::array<std::uint8_t, kKept> bytes;
+    bool held;
+  };
+  std::vector<Entry> entries_;
+  std::vector<std::array<std::uint8_t, indiv_layout::kIdNumberWidth>> ids_;  // when shown
+};
+
+// The individuals of the records `1..count` in record order, read in runs that leave no blocks
+// behind (a run that cannot be read is read record by record, where a failure is shown). Each
+// record read is kept in `people` when given.
+class IndividualScan {
+ public:
+  IndividualScan(std::uint32_t count, ListPeople* people) : count_(count), people_(people) {}
+  // The next record (deleted or not) into *out; false after the last one. *read is false for
+  // a record that could not be read.
+  bool next(IndividualBuffer* out, bool* read);
+
+ private:
+  std::uint32_t count_;
+  std::uint32_t next_record_ = 1;
+  ListPeople* people_;
+  std::optional<RecordRuns> runs_;
+};
+
 // The relative a line names beside a person: the spouse (mark blank) or the father (mark "*").
+// The relatives are read from `people` when given.
 struct Relative {
   IndividualBuffer person;  // name head only; number kNoRecord when there is nobody
   char mark = ' ';
 };
-Relative relative_of(const IndividualBuffer& person);
+Relative relative_of(const IndividualBuffer& person, const ListPeople* people = nullptr);
 
 // Every spouse of the person after the first one: the first marriage that names a spouse is
 // the one shown on the person's own line. `line` is called with each later spouse read and the
 // marriage; false from it ends the walk, and the result is false only then.
-bool later_spouses_each(const IndividualBuffer& person,
-                        const std::function<bool(const IndividualBuffer& spouse,
-                                                 const MarriageBuffer& marriage)>& line);
+bool later_spouses_each(
+    const IndividualBuffer& person,
+    const std::function<bool(const IndividualBuffer& spouse, const MarriageBuffer& marriage)>& line,
+    const ListPeople* people = nullptr);
 
 // Prints a person's line with the spouse or father in its relative column (named by `name_of`
 // in `width` columns), then one line for each later spouse that shows only that spouse.
 template <typename Line, std::size_t N>
 bool print_with_spouses(const IndividualBuffer& person, Line line, const FormField (&layout)[N],
-                        std::string (*name_of)(const IndividualBuffer&, int), int width) {
-  const Relative relative = relative_of(person);
+                        std::string (*name_of)(const IndividualBuffer&, int), int width,
+                        const ListPeople* people = nullptr) {
+  const Relative relative = relative_of(person, people);
   if (relative.person.number != kNoRecord) {
     line.mark[0] = relative.mark;
     set_text(line.relative, name_of(relative.person, width));
   }
   if (!pr_lines(1, &line, layout)) return false;
-  return later_spouses_each(person, [&](const IndividualBuffer& spouse, const MarriageBuffer&) {
-    Line more{};
-    set_text(more.relative, name_of(spouse, width));
-    return pr_lines(1, &more, layout);
-  });
+  return later_spouses_each(
+      person,
+      [&](const IndividualBuffer& spouse, const MarriageBuffer&) {
+        Line more{};
+        set_text(more.relative, name_of(spouse, width));
+        return pr_lines(1, &more, layout);
+      },
+      people);
 }
 
 // The scratch directory of the configuration, where the sort spills its runs.

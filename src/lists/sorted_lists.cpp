@@ -174,27 +174,30 @@ constexpr FormField kNameLine[] = {
     form_text_member<&NameLine::relative>(0, 53), form_end(),
 };
 
-bool name_list_output(const std::uint8_t* record) {
+bool name_list_output(const std::uint8_t* record, const ListPeople& people) {
   std::span<const std::uint8_t> bytes(record, name_sort_layout::kSize);
   IndividualBuffer person;
-  if (!indiv_read(person, get_u16le(bytes, name_sort_layout::kRecordNumber)) ||
+  if (!people.read(get_u16le(bytes, name_sort_layout::kRecordNumber), &person) ||
       person.record.deleted()) {
     return true;
   }
   return name_list_print(
-      person, get_text_view(bytes, name_sort_layout::kListName, name_sort_layout::kListNameWidth));
+      person, get_text_view(bytes, name_sort_layout::kListName, name_sort_layout::kListNameWidth),
+      &people);
 }
 
 }  // namespace
 
-bool name_list_print(const IndividualBuffer& person, std::string_view name) {
+bool name_list_print(const IndividualBuffer& person, std::string_view name,
+                     const ListPeople* people) {
   NameLine line{};
   set_text(line.name, name);
   set_text(line.rin, rin_text(person.number));
   set_text(line.birth, birth_year(person.record));
   set_text(line.death, death_year(person.record));
   set_text(line.parents, mrin_text(person.record.parents_marriage()));
-  return print_with_spouses(person, line, kNameLine, &list_name, column_width(line.relative));
+  return print_with_spouses(person, line, kNameLine, &list_name, column_width(line.relative),
+                            people);
 }
 
 namespace {
@@ -430,22 +433,22 @@ bool id_list_output(const std::uint8_t* record) {
 }
 
 // The input side of the name and ID lists: each call reads the next individual in record
-// order; a deleted or unreadable one gives no record.
+// order (kept in `people` when given); a deleted or unreadable one gives no record.
 class IndividualInput {
  public:
-  explicit IndividualInput(std::uint32_t count) : count_(count) {}
+  explicit IndividualInput(std::uint32_t count, ListPeople* people = nullptr)
+      : scan_(count, people) {}
 
   template <typename Make>
   bool next(std::uint8_t* dest, Make make) {
-    if (next_record_ > count_) return false;
     IndividualBuffer person;
-    if (!read_live(static_cast<RecordNumber>(next_record_++), &person)) return false;
+    bool read = false;
+    if (!scan_.next(&person, &read) || !read || person.record.deleted()) return false;
     return make(person, dest);
   }
 
  private:
-  std::uint32_t count_;
-  std::uint32_t next_record_ = 1;
+  IndividualScan scan_;
 };
 
 }  // namespace
@@ -547,7 +550,9 @@ void sorted_list_name() {
   bool sorted;
   {
     ScopedDeletedCheckOff quiet;
-    IndividualInput in(count);
+    // The lines read the people from what the input pass read, not from the file again.
+    ListPeople people(count);
+    IndividualInput in(count, &people);
     const SortInput input = [&in](std::uint8_t* dest, std::uint32_t) {
       return in.next(dest, [](const IndividualBuffer& person, std::uint8_t* out) {
         const NameSortRecord record = name_sort_record(person);
@@ -555,8 +560,10 @@ void sorted_list_name() {
         return true;
       });
     };
-    sorted = sort_run(input, &name_list_output, &sort_compare_nocase, count,
-                      static_cast<int>(name_sort_layout::kSize), scratch_dir(), false);
+    sorted = sort_run(
+        input, [&people](const std::uint8_t* record) { return name_list_output(record, people); },
+        &sort_compare_nocase, count, static_cast<int>(name_sort_layout::kSize), scratch_dir(),
+        false);
   }
   if (sorted) (void)pr_finish(true);
 }

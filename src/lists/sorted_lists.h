@@ -54,9 +54,13 @@ void sorted_list_name();
 void sorted_list_place();
 void sorted_list_id_number();
 
+class ListPeople;
+
 // Prints the name list's line of `person` under the list name `name` (spouse or father beside
-// it, the parents' MRIN), then a line for each later spouse. False when the page control refused.
-[[nodiscard]] bool name_list_print(const IndividualBuffer& person, std::string_view name);
+// it, the parents' MRIN), then a line for each later spouse, reading the relatives from `people`
+// when given. False when the page control refused.
+[[nodiscard]] bool name_list_print(const IndividualBuffer& person, std::string_view name,
+                                   const ListPeople* people = nullptr);
 
 // ---- Sort records ----
 

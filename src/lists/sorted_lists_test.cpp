@@ -8,6 +8,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/file.h"
@@ -199,6 +200,49 @@ TEST_F(SortedListsTest, StartingRinBelowTheDisksFirstStartsAtTheFirstRecord) {
   const std::vector<std::string> from = print(&sorted_list_rin, {"\"101\" ENTER"});
   ASSERT_EQ(from.size(), 1u);
   EXPECT_EQ(column(from[0], 0, 7), "101");
+}
+
+// The name list's lines take the relatives from what its input pass read: with ID numbers on
+// names, the spouse's and the father's ID numbers come along. A spouse beyond the end of the
+// file, which the input pass never read, is read from the file, which reports it on every line
+// that names it, as a read of the file always did.
+TEST_F(SortedListsTest, NameListRelativesComeFromTheInputPass) {
+  const RecordNumber adam = person("Cole", "Adam", 'M', 1800);
+  const RecordNumber beth = person("Ames", "Beth", 'F', 1802);
+  const RecordNumber son = person("Cole", "Eli", 'M', 1830);
+  const RecordNumber gus = person("Fox", "Gus", 'M', 1840);
+  family(adam, beth, {son});
+  for (auto [n, id] : {std::pair{adam, "A-1"}, std::pair{beth, "B-2"}}) {
+    IndividualBuffer p = read(n);
+    p.record.set_id_number(id);
+    write(p);
+  }
+  MarriageBuffer lost;
+  lost.number = marr_alloc();
+  lost.record.set_husband(gus);
+  lost.record.set_wife(999);
+  ASSERT_TRUE(marr_write(lost, lost.number));
+  link(gus, lost.number, true);
+  family(gus, beth);  // a later spouse, also read from the table
+  config().set_flag(cfg::kPrintIdNumbers, true);
+  data_close_all();
+  store_messages().clear();
+  {
+    ScopedDeletedCheckOff quiet;
+    IndividualBuffer nobody;
+    ASSERT_FALSE(indiv_read(nobody, 999));
+  }
+  ASSERT_EQ(store_messages().size(), 1u);
+  const std::string beyond = store_messages().front();
+  store_messages().clear();
+  const std::vector<std::string> rows = print(&sorted_list_name);
+  ASSERT_EQ(rows.size(), 6u);
+  EXPECT_EQ(rows[0], "Ames,Beth                   2     1802               Cole,Adam-A-1");
+  EXPECT_EQ(rows[1], std::string(53, ' ') + "Fox,Gus-");  // no ID number: the dash alone
+  EXPECT_EQ(rows[3], "Cole,Eli                    3     1830        1     *Cole,Adam-A-1");
+  EXPECT_EQ(rows[4], "Fox,Gus                     4     1840");
+  EXPECT_EQ(rows[5], std::string(53, ' ') + "Ames,Beth-B-2");
+  EXPECT_EQ(store_messages(), std::vector<std::string>{beyond});
 }
 
 TEST_F(SortedListsTest, EmptyAndMissingLists) {

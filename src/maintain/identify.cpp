@@ -195,7 +195,11 @@ RecordNumber search_next(const IndividualRecord& criteria, char preset_sex, Reco
 
 // ---- Showing a candidate ----
 
-bool find_spouse_or_father(const IndividualBuffer& person, NameHead* head, RelativeLabel* label) {
+bool find_spouse_or_father(const IndividualBuffer& person, NameHead* head, RelativeLabel* label,
+                           const IndividualReader& read) {
+  auto read_relative = [&read](IndividualBuffer& out, RecordNumber n) {
+    return read ? read(n, &out) : indiv_read(out, n);
+  };
   *head = NameHead{};
   *label = RelativeLabel::kFather;
   IndividualBuffer relative;
@@ -207,7 +211,7 @@ bool find_spouse_or_father(const IndividualBuffer& person, NameHead* head, Relat
       spouse = marriage_spouse(m.record, me);
       return spouse == kNoRecord;
     });
-    if (spouse != kNoRecord && indiv_read(relative, spouse)) {
+    if (spouse != kNoRecord && read_relative(relative, spouse)) {
       *head = name_head_of(relative);
       *label = RelativeLabel::kSpouse;
       return true;
@@ -216,7 +220,7 @@ bool find_spouse_or_father(const IndividualBuffer& person, NameHead* head, Relat
   MarriageBuffer parents;
   if (person.record.parents_marriage() != kNoRecord &&
       marr_read(parents, person.record.parents_marriage()) &&
-      parents.record.husband() != kNoRecord && indiv_read(relative, parents.record.husband())) {
+      parents.record.husband() != kNoRecord && read_relative(relative, parents.record.husband())) {
     *head = name_head_of(relative);
     return true;
   }

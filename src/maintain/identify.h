@@ -15,6 +15,8 @@
 // (date_matches), every other criterion must be equal, and an empty criterion matches anything.
 #pragma once
 
+#include <functional>
+
 #include <string_view>
 
 #include "maintain/record_screens.h"
@@ -59,11 +61,15 @@ enum class RelativeLabel { kFather, kSpouse };
 inline constexpr const char* kSpouseLabel = "Spouse name:";
 inline constexpr const char* kFatherLabel = "Father name:";
 
+// Reads individual n as indiv_read does; a list may read from a table of the records it read.
+using IndividualReader = std::function<bool(RecordNumber n, IndividualBuffer* out)>;
+
 // The person's spouse (the first spouse along the chain of marriages), or else the father of
 // the family the person is a child of. True with the name head and the label filled when
-// somebody was found; else the head is empty and the label kFather.
+// somebody was found; else the head is empty and the label kFather. The relatives are read with
+// `read` when it is given, else with indiv_read.
 [[nodiscard]] bool find_spouse_or_father(const IndividualBuffer& person, NameHead* head,
-                                         RelativeLabel* label);
+                                         RelativeLabel* label, const IndividualReader& read = {});
 
 // True when `record` meets every non-empty criterion (see the paragraph at the top). Empty
 // criteria: name, place and temple numbers of 0, a date whose first byte is 0, a sex of 0 or

@@ -53,8 +53,10 @@ struct Destination {
   // Where a text file is in a printer escape sequence that a report (a form file) sends as
   // bytes: 0 outside, 1 after the escape byte, 2 in the parameters of a parameterised one.
   int escape = 0;
-  // Bytes for the print file not yet written: a report goes out in large writes, at the end of
-  // every page at the latest, so a failure is still found on the page it happened on.
+  // Bytes for the print file not yet written: a report goes out in writes of kFileChunk bytes
+  // (small writes cost the file system more than the report takes to compose), the rest when
+  // the job ends, the report stops or the file is closed. A failed write is shown at once and
+  // ends the report.
   std::vector<std::uint8_t> file_pending;
 };
 
@@ -233,9 +235,10 @@ bool printer_flush_asking() {
 
 // "\aThe print spooler failed (exit %d)." for every spooler that has ended badly, each waiting
 // for Return; the message line is put back as it was.
-void report_spooler_failures() {
-  std::optional<int> status = printer_take_failure();
-  if (!status) return;
+// Keeps the message row, the cursor and the attribute of the screen over `show`, which may
+// show messages that wait for Return.
+template <typename Show>
+void keeping_the_message_row(Show show) {
   ScopedScreenOutput on_screen;
   const int row = msg_row();
   std::array<Cell, kScreenCols> saved{};
@@ -244,9 +247,7 @@ void report_spooler_failures() {
   const int cursor_row = scr_row();
   const int cursor_col = scr_col();
   const std::uint8_t attr = attr_current();
-  for (; status; status = printer_take_failure()) {
-    msg_wait(str_printf("\aThe print spooler failed (exit %d).", *status));
-  }
+  show();
   for (int c = 0; c < kScreenCols; ++c) {
     attr_set_current(saved[static_cast<std::size_t>(c)].attr);
     scr_goto(row, c);
@@ -254,6 +255,23 @@ void report_spooler_failures() {
   }
   attr_set_current(attr);
   scr_goto(cursor_row, cursor_col);
+}
+
+void report_spooler_failures() {
+  std::optional<int> status = printer_take_failure();
+  if (!status) return;
+  keeping_the_message_row([&] {
+    for (; status; status = printer_take_failure()) {
+      msg_wait(str_printf("\aThe print spooler failed (exit %d).", *status));
+    }
+  });
+}
+
+// Before the program waits for a key: what a report left for the print file is written, so the
+// file is whole whenever the user can look at it, and a spooler that failed is reported.
+void before_key_wait() {
+  if (!g.file_pending.empty()) keeping_the_message_row([] { (void)flush_print_file(); });
+  report_spooler_failures();
 }
 
 // Sends the printer initialisation once, before the first byte of the first printer job, with
@@ -396,7 +414,7 @@ bool text_page(const PageImage& page) {
       return false;
     }
   }
-  return flush_print_file();
+  return true;
 }
 
 // A page on the screen: its rows without the binding margin, for the page viewer. False when
@@ -546,7 +564,7 @@ void pr_end_job() {
 
 void pr_startup() {
   file_set_device_writer(&device_write);
-  kbd_set_wait_hook(&report_spooler_failures);
+  kbd_set_wait_hook(&before_key_wait);
   pr_normal_margin();
 }
 
@@ -670,7 +688,7 @@ bool pr_page() {
       return false;
     }
   }
-  if (to_file) return flush_print_file();
+  if (to_file) return g.file_pending.size() < kFileChunk || flush_print_file();
   return printer_flush_asking();
 }
 

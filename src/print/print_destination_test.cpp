@@ -196,10 +196,15 @@ TEST_F(PrintDestinationTest, PageFailures) {
   compose(5, 10, {"one", "two", "three"});
   user_->press("^C");
   EXPECT_FALSE(pr_page());
-  // A page is written in one piece at its end: a write that fails reports the page as failed.
+  // Pages wait for the print file in large pieces: a write that fails loses what waited and is
+  // shown; the next pages go on.
   compose(2, 10, {"abc", "de"});
+  EXPECT_TRUE(pr_page());
   file_fault_inject("fail.prn", FileOp::kWrite, 1, ENOSPC);
-  EXPECT_FALSE(pr_page());
+  store_messages().clear();
+  pr_end_job();
+  ASSERT_EQ(store_messages().size(), 1u);
+  EXPECT_NE(store_messages()[0].find("No space left on device"), std::string::npos);
   compose(1, 10, {"fgh"});
   EXPECT_TRUE(pr_page());
   pr_close_file();

@@ -37,6 +37,11 @@ int compare_keys(const std::uint8_t* a, const std::uint8_t* b, int) {
   return sort_compare_nocase(a, b, kKeySize);
 }
 
+// The keys byte by byte, with the key of a bytewise comparison.
+int compare_bytes(const std::uint8_t* a, const std::uint8_t* b, int) {
+  return std::memcmp(a, b, kKeySize);
+}
+
 // Stands in for the user at every wait for a key: notes the message line and presses Return.
 class ReturnPresser {
  public:
@@ -64,7 +69,8 @@ class SortEngineTest : public StoreDirTest {
   bool merge_file_exists() const { return std::filesystem::exists(dir_ + "merge.tmp"); }
 
   // Sorts `input`, collecting the output; block_size small forces the merge path.
-  bool sort(const std::vector<Record>& input, std::size_t block_size, bool quiet = true) {
+  bool sort(const std::vector<Record>& input, std::size_t block_size, bool quiet = true,
+            SortCompare compare = compare_keys, SortPrefix prefix = nullptr) {
     out_.clear();
     saw_merge_file_ = false;
     SortInput in = [&input](std::uint8_t* dest, std::uint32_t i) {
@@ -76,8 +82,8 @@ class SortEngineTest : public StoreDirTest {
       out_.emplace_back(record, record + kRecordSize);
       return true;
     };
-    return sort_run(in, out, compare_keys, static_cast<std::uint32_t>(input.size()), kRecordSize,
-                    dir_, quiet, block_size);
+    return sort_run(in, out, compare, static_cast<std::uint32_t>(input.size()), kRecordSize, dir_,
+                    quiet, block_size, prefix);
   }
 
   std::vector<Record> out_;
@@ -92,9 +98,9 @@ std::vector<Record> records_from_keys(const std::vector<std::string>& keys) {
   return r;
 }
 
-std::vector<Record> stable_sorted(std::vector<Record> r) {
-  std::stable_sort(r.begin(), r.end(), [](const Record& a, const Record& b) {
-    return compare_keys(a.data(), b.data(), kRecordSize) < 0;
+std::vector<Record> stable_sorted(std::vector<Record> r, SortCompare compare = compare_keys) {
+  std::stable_sort(r.begin(), r.end(), [compare](const Record& a, const Record& b) {
+    return compare(a.data(), b.data(), kRecordSize) < 0;
   });
   return r;
 }
@@ -129,16 +135,51 @@ TEST_F(SortEngineTest, OutputEqualsStableSortInMemoryAndThroughMergeFile) {
                         {"sorted", &sorted_keys},
                         {"reversed", &reversed_keys},
                         {"all equal", &equal_keys}};
+  // The comparison alone, and a bytewise one with its key (most keys share their first eight
+  // bytes with others: the records decide).
+  const std::pair<SortCompare, SortPrefix> orders[] = {{compare_keys, nullptr},
+                                                       {compare_bytes, sort_prefix_bytes}};
   for (const Case& c : cases) {
-    for (std::size_t block : {kSortBlockSize, std::size_t{4096}}) {
-      SCOPED_TRACE(std::string(c.name) + (block == kSortBlockSize ? " in memory" : " merged"));
-      std::vector<Record> input = records_from_keys(*c.keys);
-      ASSERT_TRUE(sort(input, block));
-      EXPECT_EQ(out_, stable_sorted(input));
-      EXPECT_EQ(saw_merge_file_, block != kSortBlockSize);
-      EXPECT_FALSE(merge_file_exists());
+    for (const auto& [compare, prefix] : orders) {
+      for (std::size_t block : {kSortBlockSize, std::size_t{4096}}) {
+        SCOPED_TRACE(std::string(c.name) + (block == kSortBlockSize ? " in memory" : " merged") +
+                     (prefix != nullptr ? " with a key" : ""));
+        std::vector<Record> input = records_from_keys(*c.keys);
+        ASSERT_TRUE(sort(input, block, true, compare, prefix));
+        EXPECT_EQ(out_, stable_sorted(input, compare));
+        EXPECT_EQ(saw_merge_file_, block != kSortBlockSize);
+        EXPECT_FALSE(merge_file_exists());
+      }
     }
   }
+}
+
+// The case-blind order of whole records gets its key by itself: records equal but for the case
+// of their letters (and so equal keys) leave in input order, and keys agree with the order at
+// every byte of the first eight, letters and others.
+TEST_F(SortEngineTest, CaseBlindWholeRecordsKeepInputOrderAmongEquals) {
+  static constexpr int kSize = 12;
+  const std::vector<std::string> keys = {"Smith, Ann  ", "SMITH, ANN  ", "smith, al   ",
+                                         "SMITH,Bob   ", "smith[      ", "SMITH_      ",
+                                         "Smith, Ann  ", "SMIT        ", "zz          ",
+                                         "ZZ          ", "Smith, ann  ", "~           "};
+  std::vector<std::string> out;
+  SortInput in = [&keys](std::uint8_t* dest, std::uint32_t i) {
+    std::memcpy(dest, keys[i - 1].data(), kSize);
+    return true;
+  };
+  SortOutput collect = [&out](const std::uint8_t* record) {
+    out.emplace_back(reinterpret_cast<const char*>(record), kSize);
+    return true;
+  };
+  ASSERT_TRUE(sort_run(in, collect, sort_compare_nocase, static_cast<std::uint32_t>(keys.size()),
+                       kSize, dir_, true));
+  std::vector<std::string> want = keys;
+  std::stable_sort(want.begin(), want.end(), [](const std::string& a, const std::string& b) {
+    return sort_compare_nocase(reinterpret_cast<const std::uint8_t*>(a.data()),
+                               reinterpret_cast<const std::uint8_t*>(b.data()), kSize) < 0;
+  });
+  EXPECT_EQ(out, want);
 }
 
 TEST_F(SortEngineTest, MoreThan65535InputCallsAreAllTaken) {

@@ -270,23 +270,22 @@ TEST_F(SortedListsProgram, DiskDialogueTakesAWholeHostFileName) {
               read_file(test_source_dir() + "/tests/e2e/testdata/sorted_list_id.prn"));
 }
 
-// A print file that cannot be written: the record layer's message, and the report ends with
-// the pages written before.
+// A print file that cannot be written: the record layer's message, and the report ends. The
+// file goes out in large writes: a list of four pages is one write, at the end of the report.
 TEST_F(SortedListsProgram, WriteFailureOnThePrintFileIsShownAndEndsTheReport) {
   ProgramSession s({"qln"}, dir_);
   print_to_disk(s);
-  file_fault_inject("print.dat", FileOp::kWrite, 3, ENOSPC);  // pages go out one write each
-  s.keys("\"4\" \"3\"");                                      // the name list, four pages
+  file_fault_inject("print.dat", FileOp::kWrite, 1, ENOSPC);
+  s.keys("\"4\" \"3\"");  // the name list, four pages
   EXPECT_EQ(s.row(22), "Error: No space left on device, file: print.dat (uwrite) Press <Return>");
   s.keys("ENTER");
   EXPECT_NE(s.screen().find("SORTED LISTS MENU"), std::string::npos) << s.screen();
   EXPECT_EQ(s.row(22), "");
-  const std::string name =
-      read_file(test_source_dir() + "/tests/e2e/testdata/sorted_list_name.prn");
-  std::size_t two_pages = 0;
-  for (int line = 0; line < 132; ++line) two_pages = name.find('\n', two_pages) + 1;
-  EXPECT_EQ(print_file().size(), two_pages);
-  EXPECT_TRUE(print_file() == name.substr(0, two_pages));
+  EXPECT_EQ(print_file(), "");
+  // The next report goes into the file whole.
+  s.keys("\"3\"");
+  EXPECT_TRUE(print_file() ==
+              read_file(test_source_dir() + "/tests/e2e/testdata/sorted_list_name.prn"));
 }
 
 // A spooler script in the test's directory.
