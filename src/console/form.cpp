@@ -18,7 +18,7 @@ const FormValidator* g_validators = nullptr;
 // otherwise never end).
 constexpr int kMaxNesting = 16;
 
-bool is_end(const FormField& entry) { return entry.row == kFormEndRow; }
+bool is_end(const FormField& entry) { return form_is_end(entry); }
 
 // The value an entry shows within `record`: the absolute address, or the place in the record
 // (none without a record).
@@ -271,15 +271,6 @@ FieldType field_type(int kind) {
 }
 
 void field_types_clear() { g_types.fill({}); }
-
-const void* form_shown_value(const FormField& entry, const void* record) {
-  if ((entry.flags & kFormOffset) == 0) return entry.value;
-  if (record == nullptr) return nullptr;
-  if (entry.member != nullptr) return entry.member(record);
-  return static_cast<const std::uint8_t*>(record) + entry.offset;
-}
-
-bool form_is_end(const FormField& entry) { return is_end(entry); }
 
 void form_draw(int row, int col, std::span<const FormField> table, const void* record) {
   draw_table(row, col, table, record, 0);

@@ -280,9 +280,14 @@ constexpr FormField form_nested_at(int row, int col, const FormField (&table)[N]
 void form_draw(int row, int col, std::span<const FormField> table, const void* record);
 // The value an entry shows within `record`: its absolute address, or its place in the record
 // (nullptr without a record).
-const void* form_shown_value(const FormField& entry, const void* record);
+inline const void* form_shown_value(const FormField& entry, const void* record) {
+  if ((entry.flags & kFormOffset) == 0) return entry.value;
+  if (record == nullptr) return nullptr;
+  if (entry.member != nullptr) return entry.member(record);
+  return static_cast<const std::uint8_t*>(record) + entry.offset;
+}
 // True for the entry that ends a table.
-bool form_is_end(const FormField& entry);
+inline bool form_is_end(const FormField& entry) { return entry.row == kFormEndRow; }
 
 // Editing
 // A validator is called with the record of its table when the user saves or leaves the table;

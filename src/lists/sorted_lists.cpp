@@ -232,13 +232,13 @@ constexpr FormField kPlaceLine[] = {
 struct PlaceEvent {
   char letter;
   const char* abbreviation;
-  EventData (IndividualRecord::*event)() const;
+  std::size_t offset;  // of its EventData in the individual record
 };
 constexpr PlaceEvent kPlaceEvents[] = {
-    {'B', "Bir", &IndividualRecord::birth},
-    {'C', "Chr", &IndividualRecord::christening},
-    {'D', "Dea", &IndividualRecord::death},
-    {'U', "Bur", &IndividualRecord::burial},
+    {'B', "Bir", indiv_layout::kBirth},
+    {'C', "Chr", indiv_layout::kChristening},
+    {'D', "Dea", indiv_layout::kDeath},
+    {'U', "Bur", indiv_layout::kBurial},
 };
 constexpr std::size_t kPlaceEventCount = std::size(kPlaceEvents);
 
@@ -252,9 +252,15 @@ const PlaceEvent* place_event_of(char letter) {
 using PlaceField = std::array<std::uint8_t, place_sort_layout::kPlaceWidth>;
 using PlaceNameField = std::array<std::uint8_t, place_sort_layout::kListNameWidth>;
 
-bool has_place_number(const EventData& event) {
-  return std::any_of(std::begin(event.place), std::end(event.place),
-                     [](std::uint16_t n) { return n != kNoRecord; });
+// The event's bytes in the individual record.
+std::span<const std::uint8_t> event_bytes(const IndividualRecord& r, const PlaceEvent& e) {
+  return r.bytes().subspan(e.offset, event_layout::kSize);
+}
+
+// The four place numbers of an event's bytes as one word: 0 when it has none.
+std::uint64_t place_numbers(std::span<const std::uint8_t> event) {
+  static_assert(kNoRecord == 0 && event_layout::kPlace + 8 == event_layout::kSize);
+  return get_u64le(event, event_layout::kPlace);
 }
 
 // The place field of an event that has a place number: its place text without leading commas
@@ -269,17 +275,19 @@ bool place_field_of(const EventData& event, PlaceField* field, bool* read) {
   return true;
 }
 
-// Writes all of a place sort record to dest.
+// Writes all of a place sort record to dest; `event` is the event's bytes.
 void put_place_record(std::uint8_t* dest, const PlaceField& place, const PlaceNameField& name,
-                      char letter, RecordNumber number, const EventData& event) {
+                      char letter, RecordNumber number, std::span<const std::uint8_t> event) {
   namespace psl = place_sort_layout;
   std::span<std::uint8_t> record(dest, psl::kSize);
   std::copy(place.begin(), place.end(), record.begin() + psl::kPlace);
   std::copy(name.begin(), name.end(), record.begin() + psl::kListName);
   record[psl::kEvent] = static_cast<std::uint8_t>(letter);
   put_u16le(record, psl::kRecordNumber, number);
-  const auto date = event_date_bytes(event);
-  std::copy(date.begin(), date.end(), record.begin() + psl::kDate);
+  // The date as stored: the packed date and the second-year offset after it.
+  static_assert(event_layout::kDate == 0 && event_layout::kAltYearOffset == 3 &&
+                psl::kDateWidth == 4);
+  std::copy_n(event.begin(), psl::kDateWidth, record.begin() + psl::kDate);
 }
 
 // The input side of the place list: four calls per individual, one per event. The individuals
@@ -302,7 +310,7 @@ class PlaceInput {
     }
     const PlaceEvent& e = kPlaceEvents[event_];
     event_ = (event_ + 1) % kPlaceEventCount;
-    const EventData event = (person_.record.*(e.event))();
+    const auto event = event_bytes(person_.record, e);
     const PlaceField* place = place_of(event);
     if (place == nullptr) return false;
     put_place_record(dest, *place, name_, e.letter, person_.number, event);
@@ -330,16 +338,16 @@ class PlaceInput {
     return true;
   }
 
-  // The place field of the event, or nullptr when it has no place text.
-  const PlaceField* place_of(const EventData& event) {
-    if (!has_place_number(event)) return nullptr;
-    std::uint64_t key = 0;
-    for (std::uint16_t n : event.place) key = key << 16 | n;
+  // The place field of the event's bytes, or nullptr when it has no place text.
+  const PlaceField* place_of(std::span<const std::uint8_t> event) {
+    // An event without a place number has no place text: nothing to look up.
+    const std::uint64_t key = place_numbers(event);
+    if (key == 0) return nullptr;
     if (const auto kept = places_.find(key); kept != places_.end()) {
       return kept->second ? &*kept->second : nullptr;
     }
     bool read = false;
-    const bool any = place_field_of(event, &field_, &read);
+    const bool any = place_field_of(event_decode(event, 0), &field_, &read);
     if (read) {
       const auto& kept = places_.emplace(key, any ? std::optional(field_) : std::nullopt).first;
       return kept->second ? &*kept->second : nullptr;
@@ -360,28 +368,30 @@ class PlaceInput {
   PlaceField field_{};
 };
 
+// The output side: a heading for each new place, a line for each record.
 class PlaceOutput {
  public:
   bool next(const std::uint8_t* record) {
-    std::span<const std::uint8_t> bytes(record, place_sort_layout::kSize);
-    const auto place = bytes.subspan(place_sort_layout::kPlace, place_sort_layout::kPlaceWidth);
+    namespace psl = place_sort_layout;
+    std::span<const std::uint8_t> bytes(record, psl::kSize);
+    const auto place = bytes.subspan(psl::kPlace, psl::kPlaceWidth);
     if (!any_ || !std::equal(place.begin(), place.end(), last_place_.begin())) {
       any_ = true;
       std::copy(place.begin(), place.end(), last_place_.begin());
       PlaceHeading heading{};
-      set_text(heading.place,
-               get_text_view(bytes, place_sort_layout::kPlace, place_sort_layout::kPlaceWidth));
+      set_text(heading.place, get_text_view(bytes, psl::kPlace, psl::kPlaceWidth));
       if (!pr_lines(2, &heading, kPlaceHeading)) return false;
     }
     PlaceLine line{};
-    const PlaceEvent* e = place_event_of(static_cast<char>(bytes[place_sort_layout::kEvent]));
+    const PlaceEvent* e = place_event_of(static_cast<char>(bytes[psl::kEvent]));
     set_text(line.event, e != nullptr ? e->abbreviation : "");
     set_text(line.date,
-             date_column(bytes.subspan(place_sort_layout::kDate, place_sort_layout::kDateWidth),
-                         column_width(line.date)));
-    set_text(line.rin, rin_text(get_u16le(bytes, place_sort_layout::kRecordNumber)));
-    set_text(line.name,
-             get_text_view(bytes, place_sort_layout::kListName, place_sort_layout::kListNameWidth));
+             date_column(bytes.subspan(psl::kDate, psl::kDateWidth), column_width(line.date)));
+    set_text(line.rin, rin_text(get_u16le(bytes, psl::kRecordNumber)));
+    // The field is padded with zero bytes: copied whole, it ends where its text ends.
+    static_assert(sizeof line.name == psl::kListNameWidth + 1);
+    std::memcpy(line.name, record + psl::kListName, psl::kListNameWidth);
+    line.name[psl::kListNameWidth] = '\0';
     return pr_lines(1, &line, kPlaceLine);
   }
 
@@ -470,12 +480,12 @@ bool place_sort_record(const IndividualBuffer& person, char letter, std::string_
                        PlaceSortRecord* out) {
   const PlaceEvent* e = place_event_of(letter);
   if (e == nullptr) return false;
-  const EventData event = (person.record.*(e->event))();
+  const auto event = event_bytes(person.record, *e);
   // An event without a place number has no place text: nothing to look up.
-  if (!has_place_number(event)) return false;
+  if (place_numbers(event) == 0) return false;
   PlaceField place;
   bool read = false;
-  if (!place_field_of(event, &place, &read)) return false;
+  if (!place_field_of(event_decode(event, 0), &place, &read)) return false;
   PlaceNameField name;
   put_text(name, 0, name.size(), list_name);
   put_place_record(out->data(), place, name, letter, person.number, event);

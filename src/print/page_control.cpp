@@ -80,17 +80,27 @@ void ask_paper_feed() {
 // one copy per field, where form_draw would go through a call per field and per attribute.
 bool plain_text_block(std::span<const FormField> table, int top, const PageImage& page) {
   constexpr std::uint8_t kPlainFlags = kFormField | kFormOffset | kFormNoEdit;
+  const bool text_shown_as_text = field_type(kFieldText).display == &text_display &&
+                                  field_type(kFieldTextFull).display == &text_display;
+  if (!text_shown_as_text) return false;
   for (const FormField& entry : table) {
     if (form_is_end(entry)) return true;
     if ((entry.flags & kFormField) == 0 || (entry.flags & ~kPlainFlags) != 0) return false;
     if (entry.type != kFieldText && entry.type != kFieldTextFull) return false;
-    if (field_type(entry.type).display != &text_display) return false;
     if (entry.width == 0 || top + entry.row >= page.length ||
         entry.col + entry.width > page.width) {
       return false;
     }
   }
   return true;
+}
+
+// n cells set to `value`, eight at a time: report fields are short, and a call to memset (or the
+// string instruction it becomes) costs more than the stores.
+void set_cells(std::uint8_t* cells, std::uint8_t value, std::size_t n) {
+  const std::uint64_t word = 0x0101010101010101 * value;
+  for (; n >= 8; n -= 8, cells += 8) std::memcpy(cells, &word, sizeof word);
+  for (; n > 0; --n) *cells++ = value;
 }
 
 // True when the text holds a character that moves the position instead of taking a cell.
@@ -132,8 +142,8 @@ void draw_plain_block(int top, std::span<const FormField> table, const void* rec
     const std::size_t at = static_cast<std::size_t>(row) * width + static_cast<std::size_t>(col);
     std::uint8_t* out = page.cells.data() + at;
     if (n != 0) std::memcpy(out, text, n);
-    std::memset(out + n, fill, cells - n);
-    std::memset(page.bold.data() + at, 0, cells);
+    set_cells(out + n, fill, cells - n);
+    set_cells(page.bold.data() + at, 0, cells);
     col = static_cast<int>(std::min(static_cast<std::size_t>(col) + cells, width - 1));
   }
   if (drawn) scr_goto(row, col);

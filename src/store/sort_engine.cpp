@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
-#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -36,6 +35,27 @@ inline int compare_nocase(const std::uint8_t* a, const std::uint8_t* b, int reco
   return 0;
 }
 
+// The first eight bytes of a record as a big-endian number, each byte through `fold`.
+template <typename Fold>
+std::uint64_t prefix_of(const std::uint8_t* record, int record_size, Fold fold) {
+  std::uint64_t key = 0;
+  const int n = std::min(record_size, 8);
+  for (int i = 0; i < n; ++i) key = key << 8 | fold(record[i]);
+  return key << (8 * (8 - n));
+}
+
+std::uint64_t prefix_nocase(const std::uint8_t* record, int record_size) {
+  return prefix_of(record, record_size, [](std::uint8_t c) -> std::uint64_t {
+    return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c;
+  });
+}
+
+// A record of the block with the key of its comparison, sorted instead of the bare offset.
+struct Keyed {
+  std::uint64_t key;
+  std::uint32_t offset;
+};
+
 // Bytes of the block accounted for by each run written to merge.tmp.
 constexpr std::size_t kRunDescriptorSize = 20;
 // The largest single read of merge.tmp while a run's buffer is filled.
@@ -58,10 +78,12 @@ struct Run {
 class SortEngine {
  public:
   SortEngine(const SortInput& input, const SortOutput& output, SortCompare compare,
-             std::uint32_t count, int record_size, std::string_view scratch_dir, bool quiet)
+             SortPrefix prefix, std::uint32_t count, int record_size, std::string_view scratch_dir,
+             bool quiet)
       : input_(input),
         output_(output),
         compare_(compare),
+        prefix_(compare == &sort_compare_nocase ? &prefix_nocase : prefix),
         count_(count),
         size_(static_cast<std::size_t>(record_size)),
         scratch_dir_(scratch_dir),
@@ -75,12 +97,13 @@ class SortEngine {
  private:
   bool memory_suffices() const;
   bool input_runs();
+  void sort_offsets(std::uint32_t* offsets, std::size_t n);
+  bool sort_keyed(std::uint32_t* offsets, std::size_t n);
   bool write_run(const std::uint32_t* offsets, std::size_t n);
   bool output_memory(std::size_t n);
   bool merge();
   bool refill(Run& run);
   bool poll_output();
-  void sort_nocase(std::uint32_t* offsets, std::size_t n);
   void cleanup();
   void fail_with(std::string_view text);
   std::size_t room() const { return block_.size - kRunDescriptorSize * runs_.size(); }
@@ -89,6 +112,7 @@ class SortEngine {
   const SortInput& input_;
   const SortOutput& output_;
   SortCompare compare_;
+  SortPrefix prefix_;
   std::uint32_t count_;
   std::size_t size_;
   std::string scratch_dir_;
@@ -164,16 +188,7 @@ bool SortEngine::input_runs() {
       }
     }
     if (!quiet_) ufile_progress(str_printf("Sorting %ld records...", static_cast<long>(accepted_)));
-    // Only the offsets move; equal records keep their input order.
-    std::uint8_t* base = block_.bytes();
-    const int size = static_cast<int>(size_);
-    if (compare_ == &sort_compare_nocase) {
-      sort_nocase(offsets, n);
-    } else {
-      std::stable_sort(offsets, offsets + n, [this, base, size](std::uint32_t a, std::uint32_t b) {
-        return compare_(base + a, base + b, size) < 0;
-      });
-    }
+    sort_offsets(offsets, n);
     const bool input_done = next_index_ > count_;
     if (merge_slot_ == kNoSlot && input_done) return output_memory(n);
     if (!write_run(offsets, n)) return false;
@@ -181,49 +196,52 @@ bool SortEngine::input_runs() {
   }
 }
 
-// The common order. Each record is sorted with its first 8 bytes folded into one number, most
-// significant first, so most comparisons are of two numbers; equal numbers compare the rest of
-// the records. Records lie in the block in input order, so equal records are ordered by their
-// offsets, which keeps them in input order without a stable sort. Without memory for the
-// numbers, the offsets alone are sorted.
-void SortEngine::sort_nocase(std::uint32_t* offsets, std::size_t n) {
-  const std::uint8_t* base = block_.bytes();
+// Only the offsets move; equal records keep their input order.
+void SortEngine::sort_offsets(std::uint32_t* offsets, std::size_t n) {
+  if (sort_keyed(offsets, n)) return;
+  std::uint8_t* base = block_.bytes();
   const int size = static_cast<int>(size_);
-  struct Keyed {
-    std::uint64_t prefix;
-    std::uint32_t offset;
-  };
-  std::unique_ptr<Keyed[]> keyed(new (std::nothrow) Keyed[n]);
-  if (!keyed) {
+  if (compare_ == &sort_compare_nocase) {
+    // The common order, called directly so that it is compiled into the sort.
     std::stable_sort(offsets, offsets + n, [base, size](std::uint32_t a, std::uint32_t b) {
       return compare_nocase(base + a, base + b, size) < 0;
     });
-    return;
+  } else {
+    std::stable_sort(offsets, offsets + n, [this, base, size](std::uint32_t a, std::uint32_t b) {
+      return compare_(base + a, base + b, size) < 0;
+    });
   }
-  constexpr int kPrefix = 8;
-  const int prefix_bytes = std::min(size, kPrefix);
-  for (std::size_t k = 0; k < n; ++k) {
-    const std::uint8_t* record = base + offsets[k];
-    std::uint64_t prefix = 0;
-    for (int i = 0; i < kPrefix; ++i) {
-      std::uint8_t c = i < prefix_bytes ? record[i] : 0;
-      if (c >= 'a' && c <= 'z') c = static_cast<std::uint8_t>(c - ('a' - 'A'));
-      prefix = (prefix << 8) | c;
-    }
-    keyed[k] = Keyed{prefix, offsets[k]};
+}
+
+// With a key for the comparison, the run is sorted as (key, offset) pairs: most comparisons are
+// of two numbers, and the records are read only where keys are equal. Offsets grow with input
+// order within a run, so ordering equal records by offset keeps them in input order. False
+// (nothing done) without a key, or when the pairs cannot have memory.
+bool SortEngine::sort_keyed(std::uint32_t* offsets, std::size_t n) {
+  if (prefix_ == nullptr) return false;
+  std::vector<Keyed> keyed;
+  try {
+    keyed.resize(n);
+  } catch (const std::bad_alloc&) {
+    return false;
   }
-  const int rest = size - prefix_bytes;
-  std::sort(
-      keyed.get(), keyed.get() + n, [base, prefix_bytes, rest](const Keyed& a, const Keyed& b) {
-        if (a.prefix != b.prefix) return a.prefix < b.prefix;
-        if (rest > 0) {
-          const int d =
-              compare_nocase(base + a.offset + prefix_bytes, base + b.offset + prefix_bytes, rest);
-          if (d != 0) return d < 0;
-        }
-        return a.offset < b.offset;
-      });
+  const std::uint8_t* base = block_.bytes();
+  const int size = static_cast<int>(size_);
+  for (std::size_t k = 0; k < n; ++k) keyed[k] = {prefix_(base + offsets[k], size), offsets[k]};
+  auto order = [&](auto compare) {
+    std::sort(keyed.begin(), keyed.end(), [base, size, compare](const Keyed& a, const Keyed& b) {
+      if (a.key != b.key) return a.key < b.key;
+      const int c = compare(base + a.offset, base + b.offset, size);
+      return c != 0 ? c < 0 : a.offset < b.offset;
+    });
+  };
+  if (compare_ == &sort_compare_nocase) {
+    order(&compare_nocase);
+  } else {
+    order(compare_);
+  }
   for (std::size_t k = 0; k < n; ++k) offsets[k] = keyed[k].offset;
+  return true;
 }
 
 bool SortEngine::write_run(const std::uint32_t* offsets, std::size_t n) {
@@ -369,12 +387,16 @@ void SortEngine::cleanup() {
 
 bool sort_run(const SortInput& input, const SortOutput& output, SortCompare compare,
               std::uint32_t count, int record_size, std::string_view scratch_dir, bool quiet,
-              std::size_t block_size) {
+              std::size_t block_size, SortPrefix prefix) {
   if (record_size <= 0) return false;
-  SortEngine engine(input, output, compare, count, record_size, scratch_dir, quiet);
+  SortEngine engine(input, output, compare, prefix, count, record_size, scratch_dir, quiet);
   return engine.run(block_size);
 }
 
 int sort_compare_nocase(const std::uint8_t* a, const std::uint8_t* b, int record_size) {
   return compare_nocase(a, b, record_size);
+}
+
+std::uint64_t sort_prefix_bytes(const std::uint8_t* record, int record_size) {
+  return prefix_of(record, record_size, [](std::uint8_t c) -> std::uint64_t { return c; });
 }

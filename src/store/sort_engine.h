@@ -29,6 +29,10 @@ using SortInput = std::function<bool(std::uint8_t* dest, std::uint32_t index)>;
 // Negative, 0 or positive, like a byte comparison of a and b. A plain function: the sort calls
 // it some n log n times.
 using SortCompare = int (*)(const std::uint8_t* a, const std::uint8_t* b, int record_size);
+// An optional key for the in-memory sort: a number whose order agrees with the comparison
+// (a record whose key is lower compares lower; equal keys say nothing), so most comparisons are
+// of two numbers. The first eight bytes of the record, big-endian, for a bytewise comparison.
+using SortPrefix = std::uint64_t (*)(const std::uint8_t* record, int record_size);
 // Consumes the next record in ascending order; false abandons the sort.
 using SortOutput = std::function<bool(const std::uint8_t* record)>;
 
@@ -48,10 +52,15 @@ inline constexpr std::string_view kMergeFileName = "merge.tmp";
 // ("Not enough memory to perform sort.", "Ran out of memory during sort."); the scratch disk
 // is full ("ERROR - OUT OF ROOM ON SCRATCH DISK "); the break key was pressed or output
 // returned false (no message); merge.tmp could not be made or read (shown by the record layer).
+//
+// `prefix` (optional) is the comparison's key (sort_compare_nocase has its own and needs none).
 [[nodiscard]] bool sort_run(const SortInput& input, const SortOutput& output, SortCompare compare,
                             std::uint32_t count, int record_size, std::string_view scratch_dir,
-                            bool quiet, std::size_t block_size = kSortBlockSize);
+                            bool quiet, std::size_t block_size = kSortBlockSize,
+                            SortPrefix prefix = nullptr);
 
 // The comparison most sorts use: the whole records byte by byte, with the letters a-z taken as
 // A-Z.
 int sort_compare_nocase(const std::uint8_t* a, const std::uint8_t* b, int record_size);
+// The key of a bytewise comparison: the first eight bytes, big-endian (zeros past the end).
+std::uint64_t sort_prefix_bytes(const std::uint8_t* record, int record_size);

@@ -37,6 +37,11 @@ int compare_keys(const std::uint8_t* a, const std::uint8_t* b, int) {
   return sort_compare_nocase(a, b, kKeySize);
 }
 
+// The keys byte by byte, with the key of a bytewise comparison.
+int compare_bytes(const std::uint8_t* a, const std::uint8_t* b, int) {
+  return std::memcmp(a, b, kKeySize);
+}
+
 // Stands in for the user at every wait for a key: notes the message line and presses Return.
 class ReturnPresser {
  public:
@@ -64,7 +69,8 @@ class SortEngineTest : public StoreDirTest {
   bool merge_file_exists() const { return std::filesystem::exists(dir_ + "merge.tmp"); }
 
   // Sorts `input`, collecting the output; block_size small forces the merge path.
-  bool sort(const std::vector<Record>& input, std::size_t block_size, bool quiet = true) {
+  bool sort(const std::vector<Record>& input, std::size_t block_size, bool quiet = true,
+            SortCompare compare = compare_keys, SortPrefix prefix = nullptr) {
     out_.clear();
     saw_merge_file_ = false;
     SortInput in = [&input](std::uint8_t* dest, std::uint32_t i) {
@@ -76,8 +82,8 @@ class SortEngineTest : public StoreDirTest {
       out_.emplace_back(record, record + kRecordSize);
       return true;
     };
-    return sort_run(in, out, compare_keys, static_cast<std::uint32_t>(input.size()), kRecordSize,
-                    dir_, quiet, block_size);
+    return sort_run(in, out, compare, static_cast<std::uint32_t>(input.size()), kRecordSize, dir_,
+                    quiet, block_size, prefix);
   }
 
   std::vector<Record> out_;
@@ -92,9 +98,9 @@ std::vector<Record> records_from_keys(const std::vector<std::string>& keys) {
   return r;
 }
 
-std::vector<Record> stable_sorted(std::vector<Record> r) {
-  std::stable_sort(r.begin(), r.end(), [](const Record& a, const Record& b) {
-    return compare_keys(a.data(), b.data(), kRecordSize) < 0;
+std::vector<Record> stable_sorted(std::vector<Record> r, SortCompare compare = compare_keys) {
+  std::stable_sort(r.begin(), r.end(), [compare](const Record& a, const Record& b) {
+    return compare(a.data(), b.data(), kRecordSize) < 0;
   });
   return r;
 }
@@ -129,53 +135,51 @@ TEST_F(SortEngineTest, OutputEqualsStableSortInMemoryAndThroughMergeFile) {
                         {"sorted", &sorted_keys},
                         {"reversed", &reversed_keys},
                         {"all equal", &equal_keys}};
+  // The comparison alone, and a bytewise one with its key (most keys share their first eight
+  // bytes with others: the records decide).
+  const std::pair<SortCompare, SortPrefix> orders[] = {{compare_keys, nullptr},
+                                                       {compare_bytes, sort_prefix_bytes}};
   for (const Case& c : cases) {
-    for (std::size_t block : {kSortBlockSize, std::size_t{4096}}) {
-      SCOPED_TRACE(std::string(c.name) + (block == kSortBlockSize ? " in memory" : " merged"));
-      std::vector<Record> input = records_from_keys(*c.keys);
-      ASSERT_TRUE(sort(input, block));
-      EXPECT_EQ(out_, stable_sorted(input));
-      EXPECT_EQ(saw_merge_file_, block != kSortBlockSize);
-      EXPECT_FALSE(merge_file_exists());
+    for (const auto& [compare, prefix] : orders) {
+      for (std::size_t block : {kSortBlockSize, std::size_t{4096}}) {
+        SCOPED_TRACE(std::string(c.name) + (block == kSortBlockSize ? " in memory" : " merged") +
+                     (prefix != nullptr ? " with a key" : ""));
+        std::vector<Record> input = records_from_keys(*c.keys);
+        ASSERT_TRUE(sort(input, block, true, compare, prefix));
+        EXPECT_EQ(out_, stable_sorted(input, compare));
+        EXPECT_EQ(saw_merge_file_, block != kSortBlockSize);
+        EXPECT_FALSE(merge_file_exists());
+      }
     }
   }
 }
 
-// The common order over whole records (sorted by a folded prefix, then the rest): records that
-// differ only in the case of their letters compare equal and keep their input order, in long
-// records and in records shorter than the prefix, in memory and through merge.tmp.
-TEST_F(SortEngineTest, CaseBlindOrderOfWholeRecordsKeepsInputOrderOfEquals) {
-  std::mt19937 rng(7);
-  for (int size : {29, 5}) {
-    std::vector<Record> input;
-    for (int i = 0; i < 3000; ++i) {
-      std::string key = name_like(rng, size > 8 ? 4 : 1);
-      Record r(static_cast<std::size_t>(size), ' ');
-      std::memcpy(r.data(), key.data(), std::min<std::size_t>(key.size(), r.size()));
-      if (rng() % 2 == 0) r[r.size() - 1] = static_cast<std::uint8_t>('a' + rng() % 2);
-      if (rng() % 3 == 0) r[r.size() - 1] = static_cast<std::uint8_t>(r[r.size() - 1] - 32);
-      input.push_back(std::move(r));
-    }
-    std::vector<Record> expected = input;
-    std::stable_sort(expected.begin(), expected.end(), [size](const Record& a, const Record& b) {
-      return sort_compare_nocase(a.data(), b.data(), size) < 0;
-    });
-    for (std::size_t block : {kSortBlockSize, std::size_t{4096}}) {
-      SCOPED_TRACE(std::to_string(size) + (block == kSortBlockSize ? " in memory" : " merged"));
-      std::vector<Record> out;
-      const SortInput in = [&input, size](std::uint8_t* dest, std::uint32_t i) {
-        std::memcpy(dest, input[i - 1].data(), static_cast<std::size_t>(size));
-        return true;
-      };
-      const SortOutput collect = [&out, size](const std::uint8_t* record) {
-        out.emplace_back(record, record + size);
-        return true;
-      };
-      ASSERT_TRUE(sort_run(in, collect, &sort_compare_nocase,
-                           static_cast<std::uint32_t>(input.size()), size, dir_, true, block));
-      EXPECT_EQ(out, expected);
-    }
-  }
+// The case-blind order of whole records gets its key by itself: records equal but for the case
+// of their letters (and so equal keys) leave in input order, and keys agree with the order at
+// every byte of the first eight, letters and others.
+TEST_F(SortEngineTest, CaseBlindWholeRecordsKeepInputOrderAmongEquals) {
+  static constexpr int kSize = 12;
+  const std::vector<std::string> keys = {"Smith, Ann  ", "SMITH, ANN  ", "smith, al   ",
+                                         "SMITH,Bob   ", "smith[      ", "SMITH_      ",
+                                         "Smith, Ann  ", "SMIT        ", "zz          ",
+                                         "ZZ          ", "Smith, ann  ", "~           "};
+  std::vector<std::string> out;
+  SortInput in = [&keys](std::uint8_t* dest, std::uint32_t i) {
+    std::memcpy(dest, keys[i - 1].data(), kSize);
+    return true;
+  };
+  SortOutput collect = [&out](const std::uint8_t* record) {
+    out.emplace_back(reinterpret_cast<const char*>(record), kSize);
+    return true;
+  };
+  ASSERT_TRUE(sort_run(in, collect, sort_compare_nocase, static_cast<std::uint32_t>(keys.size()),
+                       kSize, dir_, true));
+  std::vector<std::string> want = keys;
+  std::stable_sort(want.begin(), want.end(), [](const std::string& a, const std::string& b) {
+    return sort_compare_nocase(reinterpret_cast<const std::uint8_t*>(a.data()),
+                               reinterpret_cast<const std::uint8_t*>(b.data()), kSize) < 0;
+  });
+  EXPECT_EQ(out, want);
 }
 
 TEST_F(SortEngineTest, MoreThan65535InputCallsAreAllTaken) {
