@@ -249,8 +249,12 @@ RecordNumber name_add(std::string_view text) {
 
 // ---- Display lines ----
 
-std::string name_format(int width, std::span<const std::uint8_t> priority,
-                        std::span<const NamePart> table, std::string_view suffix) {
+std::size_t name_format_bound(int width, std::size_t entries, std::size_t suffix) {
+  return static_cast<std::size_t>(std::max(width, 0)) + std::min(entries, std::size_t{6}) + suffix;
+}
+
+std::size_t name_format_into(char* start, int width, std::span<const std::uint8_t> priority,
+                             std::span<const NamePart> table, std::string_view suffix) {
   constexpr std::size_t kMaxEntries = 6;
   std::array<int, kMaxEntries> length{};
   std::size_t entries = std::min(table.size(), kMaxEntries);
@@ -273,16 +277,9 @@ std::string name_format(int width, std::span<const std::uint8_t> priority,
     }
     any = any || length[entry] > 0;
   }
-  if (!any) return {};
+  if (!any) return 0;
 
-  // The line is put together in a buffer on the stack (one on the heap for a very wide one)
-  // and becomes a string once: at most the room handed out, a separator per entry, the suffix.
-  const std::size_t bound = static_cast<std::size_t>(std::max(width, 0)) + entries + suffix.size();
-  std::array<char, 128> stack_buffer;
-  std::string heap_buffer;
-  char* const start = bound <= stack_buffer.size()
-                          ? stack_buffer.data()
-                          : (heap_buffer.resize(bound), heap_buffer.data());
+  // At most the room handed out, a separator per entry, the suffix.
   char* out = start;
   for (std::size_t j = 0; j < entries; ++j) {
     std::string_view text = table[j].text;
@@ -308,7 +305,20 @@ std::string name_format(int width, std::span<const std::uint8_t> priority,
     std::memcpy(out, suffix.data(), suffix.size());
     out += suffix.size();
   }
-  return std::string(start, static_cast<std::size_t>(out - start));
+  return static_cast<std::size_t>(out - start);
+}
+
+std::string name_format(int width, std::span<const std::uint8_t> priority,
+                        std::span<const NamePart> table, std::string_view suffix) {
+  // The line is put together in a buffer on the stack (one on the heap for a very wide one)
+  // and becomes a string once.
+  const std::size_t bound = name_format_bound(width, table.size(), suffix.size());
+  std::array<char, 128> stack_buffer;
+  std::string heap_buffer;
+  char* const start = bound <= stack_buffer.size()
+                          ? stack_buffer.data()
+                          : (heap_buffer.resize(bound), heap_buffer.data());
+  return std::string(start, name_format_into(start, width, priority, table, suffix));
 }
 
 bool name_text_views(std::span<std::string_view> out, std::span<const std::uint16_t> numbers,

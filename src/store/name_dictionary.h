@@ -150,6 +150,10 @@ inline constexpr std::array<std::uint8_t, 4> kPlacePriorityWithoutLevel4 = {3, 1
 // a parenthesis) is its second character.
 [[nodiscard]] std::string name_format(int width, std::span<const std::uint8_t> priority,
                                       std::span<const NamePart> table, std::string_view suffix);
+// The same line written to `out`, which holds at least name_format_bound characters; its length.
+std::size_t name_format_into(char* out, int width, std::span<const std::uint8_t> priority,
+                             std::span<const NamePart> table, std::string_view suffix);
+[[nodiscard]] std::size_t name_format_bound(int width, std::size_t entries, std::size_t suffix);
 
 // The texts of `numbers` into out (same size), each at most 16 characters. A person name (five
 // numbers: surname, given1, given2, given3, title) has its surname in capitals when the
