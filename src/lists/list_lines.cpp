@@ -143,12 +143,14 @@ bool IndividualScan::next(IndividualBuffer* out, bool* read) {
   return true;
 }
 
-Relative relative_of(const IndividualBuffer& person, const ListPeople* people) {
+Relative relative_of(const IndividualBuffer& person, const ListPeople* people,
+                     bool* no_later_spouses) {
   Relative found;
   NameHead head;
   RelativeLabel label = RelativeLabel::kFather;
   if (find_spouse_or_father(person, &head, &label,
-                            people != nullptr ? people->reader() : IndividualReader())) {
+                            people != nullptr ? people->reader() : IndividualReader(),
+                            no_later_spouses)) {
     found.person = name_head_person(head);
     found.mark = label == RelativeLabel::kSpouse ? ' ' : '*';
   }
