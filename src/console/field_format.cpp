@@ -267,8 +267,9 @@ std::string list_name(const IndividualBuffer& buffer, int width) {
   const IndividualRecord& r = buffer.record;
   const std::array<std::uint16_t, 5> numbers = {r.surname(), r.given1(), r.given2(), r.given3(),
                                                 r.title()};
-  std::array<std::string, 5> texts;
-  (void)name_texts(texts, numbers);  // a text that cannot be read stays empty
+  std::array<std::string_view, 5> texts;
+  std::array<std::string, 5> spill;
+  (void)name_text_views(texts, numbers, spill);  // a text that cannot be read stays empty
   const std::array<NamePart, 5> table = {
       {{texts[0], ','}, {texts[1], ' '}, {texts[2], ' '}, {texts[3], ' '}, {texts[4], 0}}};
   constexpr std::array<std::uint8_t, 5> kListNamePriority = {1, 2, 3, 4, 5};

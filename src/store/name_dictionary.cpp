@@ -25,7 +25,19 @@ bool g_slots_on = false;
 struct NameRecordCache {
   std::uint64_t stamp = 0;
   std::vector<NameBuffer::Bytes> records;  // index: record number
-  std::vector<bool> held;
+  // The length of each record's text; kNotHeld for a record not read.
+  std::vector<std::uint8_t> text_length;
+  static constexpr std::uint8_t kNotHeld = 0xFF;
+  bool holds(RecordNumber n) const { return n < text_length.size() && text_length[n] != kNotHeld; }
+  // Each text with its letters in capitals (a surname shown in capitals).
+  std::vector<std::array<char, name_layout::kTextWidth>> capitals;
+  std::string_view text(RecordNumber n) const {
+    return std::string_view(reinterpret_cast<const char*>(records[n].data() + name_layout::kText),
+                            text_length[n]);
+  }
+  std::string_view capital_text(RecordNumber n) const {
+    return std::string_view(capitals[n].data(), text_length[n]);
+  }
 };
 NameRecordCache g_cache;
 
@@ -164,7 +176,7 @@ bool name_load(RecordNumber n) {
   if (n == kNoRecord) return true;
   if (!name_open()) return false;
   NameRecordCache* cache = cache_of_open_file();
-  if (cache != nullptr && n < cache->held.size() && cache->held[n]) {
+  if (cache != nullptr && cache->holds(n)) {
     g_current.bytes = cache->records[n];
     g_current.number = n;
     return true;
@@ -175,12 +187,16 @@ bool name_load(RecordNumber n) {
   }
   g_current.number = n;
   if (cache != nullptr) {
-    if (cache->held.size() <= n) {
-      cache->held.resize(static_cast<std::size_t>(n) + 1, false);
+    if (cache->text_length.size() <= n) {
+      cache->text_length.resize(static_cast<std::size_t>(n) + 1, NameRecordCache::kNotHeld);
       cache->records.resize(static_cast<std::size_t>(n) + 1);
     }
     cache->records[n] = g_current.bytes;
-    cache->held[n] = true;
+    const std::string_view text =
+        get_text_view(g_current.bytes, name_layout::kText, name_layout::kTextWidth);
+    cache->text_length[n] = static_cast<std::uint8_t>(text.size());
+    if (cache->capitals.size() <= n) cache->capitals.resize(static_cast<std::size_t>(n) + 1);
+    std::transform(text.begin(), text.end(), cache->capitals[n].begin(), upper_ascii);
   }
   return true;
 }
@@ -295,34 +311,112 @@ std::string name_format(int width, std::span<const std::uint8_t> priority,
   return std::string(start, static_cast<std::size_t>(out - start));
 }
 
-bool name_texts(std::span<std::string> out, std::span<const std::uint16_t> numbers) {
+bool name_text_views(std::span<std::string_view> out, std::span<const std::uint16_t> numbers,
+                     std::span<std::string> spill) {
   constexpr std::size_t kPersonParts = 5;
-  bool ok = true;
-  std::size_t count = std::min(out.size(), numbers.size());
-  // The cache is judged once for the texts of a call; a record read from the file (which may
-  // have shown a message) has it judged again.
+  constexpr std::size_t kMaxTexts = 16;
+  const std::size_t count = std::min({out.size(), numbers.size(), spill.size(), kMaxTexts});
+  // The cache is judged once for the texts of a call, and again after a record was read from
+  // the file (which may have shown a message).
   NameRecordCache* cache = nullptr;
+  bool judged = false;
+  auto held = [&cache](RecordNumber n) { return cache != nullptr && cache->holds(n); };
+  // How each text is had: from the cache (its view is taken once every record is in), failed,
+  // or copied into `spill`.
+  enum class Had : std::uint8_t { kNone, kCache, kSpill };
+  // The common case first: every record asked for is in the cache already.
+  {
+    bool all_held = true;
+    std::size_t last = count;
+    for (std::size_t i = 0; i < count; ++i) {
+      const RecordNumber n = numbers[i];
+      out[i] = {};
+      if (n == kNoRecord) continue;
+      if (!judged) {
+        cache = name_open() ? cache_of_open_file() : nullptr;
+        judged = true;
+      }
+      if (!held(n)) {
+        all_held = false;
+        break;
+      }
+      out[i] = cache->text(n);
+      last = i;
+    }
+    if (all_held) {
+      if (last < count) {
+        g_current.bytes = cache->records[numbers[last]];
+        g_current.number = numbers[last];
+      }
+      if (count == kPersonParts && numbers[0] != kNoRecord &&
+          config().flag(cfg::kUppercaseSurnames)) {
+        out[0] = cache->capital_text(numbers[0]);
+      }
+      return true;
+    }
+  }
+  std::array<Had, kMaxTexts> had{};
+  bool ok = true;
+  bool loaded = false;
+  std::size_t last = count;  // the last text asked for: the current buffer ends holding it
   for (std::size_t i = 0; i < count; ++i) {
-    out[i].clear();
     const RecordNumber n = numbers[i];
     if (n == kNoRecord) continue;
-    if (cache == nullptr && name_open()) cache = cache_of_open_file();
-    if (cache != nullptr && n < cache->held.size() && cache->held[n]) {
-      g_current.bytes = cache->records[n];
-      g_current.number = n;
-    } else {
-      cache = nullptr;
-      if (!name_load(n)) {
-        ok = false;
-        continue;
-      }
+    last = i;
+    if (!judged) {
+      cache = name_open() ? cache_of_open_file() : nullptr;
+      judged = true;
     }
-    // Straight from the loaded record, without a string of its own on the way.
-    out[i].assign(get_text_view(g_current.bytes, name_layout::kText, name_layout::kTextWidth));
+    if (held(n)) {
+      had[i] = Had::kCache;
+      continue;
+    }
+    loaded = true;
+    judged = false;
+    if (!name_load(n)) {
+      ok = false;
+      continue;
+    }
+    // name_load keeps the record in the cache; should it not, the text is copied now.
+    cache = cache_of_open_file();
+    judged = true;
+    if (held(n)) {
+      had[i] = Had::kCache;
+    } else {
+      spill[i].assign(get_text_view(g_current.bytes, name_layout::kText, name_layout::kTextWidth));
+      had[i] = Had::kSpill;
+    }
   }
-  if (count == kPersonParts && config().flag(cfg::kUppercaseSurnames)) {
-    for (char& c : out[0]) c = upper_ascii(c);
+  // Every record is in: the cache no longer grows, so views of it hold.
+  if (loaded && last < count) cache = cache_of_open_file();
+  for (std::size_t i = 0; i < count; ++i) {
+    out[i] = {};
+    if (had[i] == Had::kSpill) {
+      out[i] = spill[i];
+    } else if (had[i] == Had::kCache && held(numbers[i])) {
+      out[i] = cache->text(numbers[i]);
+    }
   }
+  if (last < count && had[last] == Had::kCache && held(numbers[last])) {
+    g_current.bytes = cache->records[numbers[last]];
+    g_current.number = numbers[last];
+  }
+  if (count == kPersonParts && !out[0].empty() && config().flag(cfg::kUppercaseSurnames)) {
+    spill[0].assign(out[0]);
+    for (char& c : spill[0]) c = upper_ascii(c);
+    out[0] = spill[0];
+  }
+  return ok;
+}
+
+bool name_texts(std::span<std::string> out, std::span<const std::uint16_t> numbers) {
+  constexpr std::size_t kMaxTexts = 16;
+  std::array<std::string_view, kMaxTexts> views;
+  std::array<std::string, kMaxTexts> spill;
+  const std::size_t count = std::min(out.size(), numbers.size());
+  const bool ok = name_text_views(std::span(views).first(std::min(count, kMaxTexts)), numbers,
+                                  std::span(spill).first(std::min(count, kMaxTexts)));
+  for (std::size_t i = 0; i < count; ++i) out[i].assign(i < kMaxTexts ? views[i] : "");
   return ok;
 }
 
@@ -330,8 +424,9 @@ std::string person_name(const IndividualBuffer& buffer, int width) {
   const IndividualRecord& r = buffer.record;
   const std::array<std::uint16_t, 5> numbers = {r.surname(), r.given1(), r.given2(), r.given3(),
                                                 r.title()};
-  std::array<std::string, 5> texts;
-  (void)name_texts(texts, numbers);
+  std::array<std::string_view, 5> texts;
+  std::array<std::string, 5> spill;
+  (void)name_text_views(texts, numbers, spill);
   const std::array<NamePart, 5> table = {
       {{texts[1], ' '}, {texts[2], ' '}, {texts[3], ' '}, {texts[0], ' '}, {texts[4], 0}}};
   std::string suffix;

@@ -156,6 +156,11 @@ inline constexpr std::array<std::uint8_t, 4> kPlacePriorityWithoutLevel4 = {3, 1
 // configuration asks for capital surnames. False when a text could not be read (the failure has
 // been shown and that text is empty).
 bool name_texts(std::span<std::string> out, std::span<const std::uint16_t> numbers);
+// The same texts (at most 16) as views that hold until the next call into the dictionary, with
+// no string of their own: views of the dictionary's cache of records, or of `spill` (as many
+// strings as texts) for a surname in capitals or a text the cache does not hold.
+bool name_text_views(std::span<std::string_view> out, std::span<const std::uint16_t> numbers,
+                     std::span<std::string> spill);
 
 // The display name of an individual: given names, surname and title by the person-name
 // priority, in at most `width` characters, followed, when the configuration asks for numbers on
