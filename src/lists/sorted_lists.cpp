@@ -294,30 +294,26 @@ void put_place_record(std::uint8_t* dest, const PlaceField& place, const PlaceNa
   std::copy_n(event.begin(), psl::kDateWidth, record.begin() + psl::kDate);
 }
 
-// The input side of the place list: four calls per individual, one per event. The individuals
-// are read in runs of consecutive records, each run in one read; a run that cannot be read so is
-// read record by record, where a failure is shown and that individual passed over. Each place
-// (its four level numbers) is composed once: the fields of the places already met are kept for
-// the rest of the input, except one whose texts could not all be read, which is composed again
-// (and its failure shown again) each time it comes.
+// The input side of the place list. Its first call reads every individual and notes each event
+// with a place; the calls then hand out the records grouped by place, the places in their
+// order, each place's records in record order. Sorted, they come out as records given in
+// record order would (equal records keep record order), and the sort is quicker: the records
+// of a place lie together in the work block.
+//
+// The individuals are read in runs of consecutive records, each run in one read; a run that
+// cannot be read so is read record by record, where a failure is shown and that individual
+// passed over. Each place (its four level numbers) is composed once: the places already met are
+// kept for the rest of the input, except one whose texts could not all be read, which is
+// composed again (and its failure shown again) each time it comes.
 class PlaceInput {
  public:
   explicit PlaceInput(std::uint32_t count) : count_(count) {}
 
   bool next(std::uint8_t* dest) {
-    if (event_ == 0) {
-      if (next_record_ > count_) return false;
-      if (!read_person(static_cast<RecordNumber>(next_record_++)) || person_.record.deleted()) {
-        return false;
-      }
-      put_text(name_, 0, name_.size(), list_name(person_, place_sort_layout::kListNameWidth));
-    }
-    const PlaceEvent& e = kPlaceEvents[event_];
-    event_ = (event_ + 1) % kPlaceEventCount;
-    const auto event = event_bytes(person_.record, e);
-    const PlaceField* place = place_of(event);
-    if (place == nullptr) return false;
-    put_place_record(dest, *place, name_, e.letter, person_.number, event);
+    if (!gathered_) gather();
+    if (handed_ == order_.size()) return false;
+    const Event& e = events_[order_[handed_++]];
+    put_place_record(dest, places_[e.place], names_[e.name], e.letter, e.number, e.date);
     return true;
   }
 
@@ -325,51 +321,114 @@ class PlaceInput {
   static constexpr std::uint32_t kRun = 160;
   static constexpr std::size_t kSize = indiv_layout::kSize;
 
-  bool read_person(RecordNumber n) {
+  // An event with a place text.
+  struct Event {
+    std::uint32_t place;  // in places_
+    std::uint32_t name;   // in names_
+    RecordNumber number;
+    char letter;
+    std::array<std::uint8_t, event_layout::kAltYearOffset + 1> date;  // with the second year
+  };
+
+  void gather() {
+    gathered_ = true;
+    IndividualBuffer person;
+    for (std::uint32_t n = 1; n <= count_; ++n) {
+      if (!read_person(static_cast<RecordNumber>(n), &person) || person.record.deleted()) continue;
+      names_.emplace_back();
+      put_text(names_.back(), 0, names_.back().size(),
+               list_name(person, place_sort_layout::kListNameWidth));
+      for (const PlaceEvent& e : kPlaceEvents) {
+        const auto event = event_bytes(person.record, e);
+        const std::uint32_t place = place_of(event);
+        if (place == kNoPlace) continue;
+        Event& noted = events_.emplace_back();
+        noted.place = place;
+        noted.name = static_cast<std::uint32_t>(names_.size() - 1);
+        noted.number = person.number;
+        noted.letter = e.letter;
+        std::copy_n(event.begin(), noted.date.size(), noted.date.begin());
+      }
+    }
+    order_by_place();
+  }
+
+  // order_ gets the events grouped by place in the places' byte order, each group in the order
+  // of events_.
+  void order_by_place() {
+    std::vector<std::uint32_t> by_text(places_.size());
+    for (std::uint32_t p = 0; p < by_text.size(); ++p) by_text[p] = p;
+    std::sort(by_text.begin(), by_text.end(), [this](std::uint32_t a, std::uint32_t b) {
+      return places_[a] < places_[b];  // the fields' bytes, as the sort compares them
+    });
+    // The first position of each place's group, by counting.
+    std::vector<std::uint32_t> start(places_.size() + 1, 0);
+    for (const Event& e : events_) ++start[e.place + 1];
+    std::vector<std::uint32_t> at(places_.size());
+    std::uint32_t next = 0;
+    for (std::uint32_t p : by_text) {
+      at[p] = next;
+      next += start[p + 1];
+    }
+    order_.resize(events_.size());
+    for (std::uint32_t k = 0; k < events_.size(); ++k) order_[at[events_[k].place]++] = k;
+  }
+
+  bool read_person(RecordNumber n, IndividualBuffer* person) {
     if (n >= run_first_ + run_count_) {
       // A file not open yet is opened by reading one record the plain way (which shows why
       // it cannot be); the runs start after it.
-      if (data_files.indiv == kNoSlot) return indiv_read(person_, n);
+      if (data_files.indiv == kNoSlot) return indiv_read(*person, n);
       run_first_ = n;
       run_count_ = std::min<std::uint32_t>(kRun, count_ - n + 1);
       run_read_ = ubread_many_quiet(data_files.indiv,
                                     std::span<std::uint8_t>(run_).first(run_count_ * kSize), n);
     }
-    if (!run_read_) return indiv_read(person_, n);
+    if (!run_read_) return indiv_read(*person, n);
     std::copy_n(run_.begin() + static_cast<std::ptrdiff_t>((n - run_first_) * kSize), kSize,
-                person_.record.bytes().begin());
-    person_.number = n;
+                person->record.bytes().begin());
+    person->number = n;
     return true;
   }
 
-  // The place field of the event's bytes, or nullptr when it has no place text.
-  const PlaceField* place_of(std::span<const std::uint8_t> event) {
+  static constexpr std::uint32_t kNoPlace = 0xFFFFFFFF;
+
+  // The place of the event's bytes in places_, or kNoPlace when it has no place text.
+  std::uint32_t place_of(std::span<const std::uint8_t> event) {
     // An event without a place number has no place text: nothing to look up.
     const std::uint64_t key = place_numbers(event);
-    if (key == 0) return nullptr;
-    if (const auto kept = places_.find(key); kept != places_.end()) {
-      return kept->second ? &*kept->second : nullptr;
-    }
+    if (key == 0) return kNoPlace;
+    if (const auto kept = by_numbers_.find(key); kept != by_numbers_.end()) return kept->second;
+    PlaceField field;
     bool read = false;
-    const bool any = place_field_of(event_decode(event, 0), &field_, &read);
-    if (read) {
-      const auto& kept = places_.emplace(key, any ? std::optional(field_) : std::nullopt).first;
-      return kept->second ? &*kept->second : nullptr;
-    }
-    return any ? &field_ : nullptr;
+    const std::uint32_t place =
+        place_field_of(event_decode(event, 0), &field, &read) ? place_of_text(field) : kNoPlace;
+    if (read) by_numbers_.emplace(key, place);
+    return place;
+  }
+
+  // Places of other numbers may have the same text: they are one place.
+  std::uint32_t place_of_text(const PlaceField& field) {
+    const auto [at, added] =
+        by_text_.try_emplace(std::string(get_text_view(field, 0, field.size())),
+                             static_cast<std::uint32_t>(places_.size()));
+    if (added) places_.push_back(field);
+    return at->second;
   }
 
   std::uint32_t count_;
-  std::uint32_t next_record_ = 1;
-  std::size_t event_ = 0;
-  IndividualBuffer person_;
-  PlaceNameField name_{};
+  bool gathered_ = false;
+  std::size_t handed_ = 0;
   std::array<std::uint8_t, kRun * kSize> run_{};
   std::uint32_t run_first_ = 0;
   std::uint32_t run_count_ = 0;
   bool run_read_ = false;
-  std::unordered_map<std::uint64_t, std::optional<PlaceField>> places_;  // by level numbers
-  PlaceField field_{};
+  std::vector<PlaceField> places_;
+  std::unordered_map<std::uint64_t, std::uint32_t> by_numbers_;  // level numbers: place
+  std::unordered_map<std::string, std::uint32_t> by_text_;
+  std::vector<PlaceNameField> names_;  // of the individuals with a record
+  std::vector<Event> events_;          // in record order
+  std::vector<std::uint32_t> order_;   // events_ by place
 };
 
 // The output side: a heading for each new place, a line for each record.
@@ -580,7 +639,7 @@ void sorted_list_place() {
     ScopedDeletedCheckOff quiet;
     PlaceInput in(count);
     PlaceOutput out;
-    // Four calls for every individual: each event of every person gets its call. The block
+    // Four calls for every individual: room for a record of each event of every person. The block
     // asked for holds the records of every call, so that the whole sort stays in memory (less
     // is taken when that much cannot be had, and the sort then runs through merge.tmp).
     const auto calls = static_cast<std::uint32_t>(count * kPlaceEventCount);

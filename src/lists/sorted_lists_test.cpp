@@ -322,10 +322,11 @@ TEST_F(SortedListsTest, PlaceListReachesTheLastOfManyPeople) {
   EXPECT_EQ(rows[1], "York");
   EXPECT_EQ(rows[2], "     Bur         1900      16400 Page");
 }
-// The individuals are read in runs and each place is composed once: across the runs' ends, with
-// a deleted individual among them, places shared by many events and a run that cannot be read
-// at once (read again record by record), the list holds the lines worked out here from the
-// records written.
+// The individuals are read in runs, each place is composed once and the records reach the sort
+// grouped by place: across the runs' ends, with a deleted individual among them, places shared
+// by many events, one place text from two sets of level numbers (equal lines stay in record
+// order) and a run that cannot be read at once (read again record by record), the list holds
+// the lines worked out here from the records written.
 TEST_F(SortedListsTest, PlaceListOfManyPeopleAndFewPlaces) {
   constexpr std::uint32_t kPeople = 400;
   constexpr RecordNumber kDeleted = 161;
@@ -340,10 +341,12 @@ TEST_F(SortedListsTest, PlaceListOfManyPeopleAndFewPlaces) {
     p.record.set_sex('M');
     const char* town = towns[n % 5];
     // Birth: the town alone, or with its county every fifth time (another place); christening
-    // in the county only (no leading comma); burial in the same place as the birth.
+    // in "Kent", as a county without a town (no leading comma) or as a town, one place;
+    // burial in the same place as the birth.
     const bool county = n % 5 == 0;
     p.record.set_birth(county ? event(0, {town, "Yorks"}) : event(0, {town}));
-    if (n % 3 == 0) p.record.set_christening(event(0, {"", "Kent"}));
+    if (n % 3 == 0)
+      p.record.set_christening(n % 2 == 0 ? event(0, {"", "Kent"}) : event(0, {"Kent"}));
     if (n % 4 == 0) p.record.set_burial(p.record.birth());
     if (n == kDeleted) {
       p.record.bytes()[indiv_layout::kSex] = kDeletedMark;

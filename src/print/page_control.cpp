@@ -95,21 +95,47 @@ bool plain_text_block(std::span<const FormField> table, int top, const PageImage
   return true;
 }
 
-// n cells set to `value`, eight at a time: report fields are short, and a call to memset (or the
-// string instruction it becomes) costs more than the stores.
-void set_cells(std::uint8_t* cells, std::uint8_t value, std::size_t n) {
-  const std::uint64_t word = 0x0101010101010101 * value;
-  for (; n >= 8; n -= 8, cells += 8) std::memcpy(cells, &word, sizeof word);
-  for (; n > 0; --n) *cells++ = value;
+// Report fields are short: their cells are copied and set eight at a time, the last word
+// overlapping the one before, which costs less than a call to memcpy or memset.
+void copy_cells(std::uint8_t* cells, const char* text, std::size_t n) {
+  if (n < 8) {
+    for (std::size_t i = 0; i < n; ++i) cells[i] = static_cast<std::uint8_t>(text[i]);
+    return;
+  }
+  for (std::size_t i = 0; i + 8 <= n; i += 8) std::memcpy(cells + i, text + i, 8);
+  std::memcpy(cells + n - 8, text + n - 8, 8);
 }
 
-// True when the text holds a character that moves the position instead of taking a cell.
-bool has_moving_char(const char* text, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i) {
-    const char c = text[i];
-    if (c == '\b' || c == '\n' || c == '\r') return true;
+void set_cells(std::uint8_t* cells, std::uint8_t value, std::size_t n) {
+  if (n < 8) {
+    for (std::size_t i = 0; i < n; ++i) cells[i] = value;
+    return;
   }
-  return false;
+  const std::uint64_t word = 0x0101010101010101 * value;
+  for (std::size_t i = 0; i + 8 <= n; i += 8) std::memcpy(cells + i, &word, 8);
+  std::memcpy(cells + n - 8, &word, 8);
+}
+
+// The length of a text field's text (up to its terminator, at most `width`), and whether it
+// holds a character that moves the position instead of taking a cell (backspace, line feed,
+// carriage return). The first `readable` bytes may be read whole: they are read eight at a time
+// for a byte below 14, which the terminator and those characters all are.
+std::size_t text_length(const char* text, std::size_t width, std::size_t readable, bool* moves) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHigh = 0x8080808080808080;
+  *moves = false;
+  std::size_t i = 0;
+  for (; i + 8 <= readable; i += 8) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, text + i, sizeof w);
+    if (((w - kOnes * 14) & ~w & kHigh) != 0) break;
+  }
+  for (; i < width; ++i) {
+    const char c = text[i];
+    if (c == '\0') break;
+    if (c == '\b' || c == '\n' || c == '\r') *moves = true;
+  }
+  return i;
 }
 
 // A plain text block from row `top`: the cells, fill and bold marks form_draw would store, the
@@ -128,11 +154,14 @@ void draw_plain_block(int top, std::span<const FormField> table, const void* rec
     drawn = true;
     const char* text = static_cast<const char*>(form_shown_value(entry, record));
     const std::size_t cells = entry.width;
-    const std::size_t n = text != nullptr ? strnlen(text, cells) : 0;
+    bool moves = false;
+    // A text member holds its width and a terminator; other texts are read up to their end.
+    const std::size_t readable = entry.member != nullptr ? cells + 1 : 0;
+    const std::size_t n = text != nullptr ? text_length(text, cells, readable, &moves) : 0;
     row = top + entry.row;
     col = entry.col;
     if (n == 0 && scr_skip_empty) continue;
-    if (has_moving_char(text, n)) {
+    if (moves) {
       scr_goto(row, col);
       text_display(text, entry.width);
       row = scr_row();
@@ -141,7 +170,7 @@ void draw_plain_block(int top, std::span<const FormField> table, const void* rec
     }
     const std::size_t at = static_cast<std::size_t>(row) * width + static_cast<std::size_t>(col);
     std::uint8_t* out = page.cells.data() + at;
-    if (n != 0) std::memcpy(out, text, n);
+    copy_cells(out, text, n);
     set_cells(out + n, fill, cells - n);
     set_cells(page.bold.data() + at, 0, cells);
     col = static_cast<int>(std::min(static_cast<std::size_t>(col) + cells, width - 1));

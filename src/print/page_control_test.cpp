@@ -201,6 +201,10 @@ TEST_F(PageControlTest, TextBlocksStoreWhatTheFormsEngineDraws) {
                                   form_text_member<&Line::c>(1, 17),  // ends in the last column
                                   form_end()};
   constexpr FormField kPastTheEdge[] = {form_text_member<&Line::a>(0, 15), form_end()};
+  // A text of its own, shorter than its field: read no further than its terminator.
+  static constexpr char kShort[] = "short";
+  constexpr FormField kOwnText[] = {form_field(0, 3, kFieldText, 14, kShort),
+                                    form_text_member<&Line::b>(1, 0), form_end()};
   constexpr FormField kBold[] = {form_text_member<&Line::a>(0, 2, kFormBold),
                                  form_text_member<&Line::b>(0, 12), form_end()};
   struct Case {
@@ -218,6 +222,7 @@ TEST_F(PageControlTest, TextBlocksStoreWhatTheFormsEngineDraws) {
       {"a line feed moves", kPlain, {"AB\nCD", "\r9", "\b"}, false, false},
       {"past the page edge", kPastTheEdge, {"LONGNAME", "", ""}, false, false},
       {"bold field", kBold, {"BOLD", "not", ""}, false, false},
+      {"a text of its own", kOwnText, {"", "b\rc", ""}, false, false},
       {"no record", kPlain, {}, false, true},
   };
   struct Drawn {

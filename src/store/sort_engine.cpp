@@ -53,6 +53,7 @@ std::uint64_t prefix_nocase(const std::uint8_t* record, int record_size) {
 // A record of the block with the key of its comparison, sorted instead of the bare offset.
 struct Keyed {
   std::uint64_t key;
+  std::uint64_t next_key;  // of the next eight bytes, for the engine's own bytewise orders
   std::uint32_t offset;
 };
 
@@ -227,10 +228,18 @@ bool SortEngine::sort_keyed(std::uint32_t* offsets, std::size_t n) {
   }
   const std::uint8_t* base = block_.bytes();
   const int size = static_cast<int>(size_);
-  for (std::size_t k = 0; k < n; ++k) keyed[k] = {prefix_(base + offsets[k], size), offsets[k]};
+  // The engine's own keys read the record from its start, byte by byte, so the same key of the
+  // next eight bytes orders records whose first eight are equal (names of one surname).
+  const bool bytewise = prefix_ == &prefix_nocase || prefix_ == &sort_prefix_bytes;
+  for (std::size_t k = 0; k < n; ++k) {
+    const std::uint8_t* record = base + offsets[k];
+    keyed[k] = {prefix_(record, size), bytewise && size > 8 ? prefix_(record + 8, size - 8) : 0,
+                offsets[k]};
+  }
   auto order = [&](auto compare) {
     std::sort(keyed.begin(), keyed.end(), [base, size, compare](const Keyed& a, const Keyed& b) {
       if (a.key != b.key) return a.key < b.key;
+      if (a.next_key != b.next_key) return a.next_key < b.next_key;
       const int c = compare(base + a.offset, base + b.offset, size);
       return c != 0 ? c < 0 : a.offset < b.offset;
     });

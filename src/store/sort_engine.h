@@ -62,5 +62,7 @@ inline constexpr std::string_view kMergeFileName = "merge.tmp";
 // The comparison most sorts use: the whole records byte by byte, with the letters a-z taken as
 // A-Z.
 int sort_compare_nocase(const std::uint8_t* a, const std::uint8_t* b, int record_size);
-// The key of a bytewise comparison: the first eight bytes, big-endian (zeros past the end).
+// The key of a bytewise comparison (memcmp over at least the first 16 bytes of the records):
+// the first eight bytes, big-endian (zeros past the end). The engine takes the next eight
+// bytes the same way where the first are equal.
 std::uint64_t sort_prefix_bytes(const std::uint8_t* record, int record_size);
