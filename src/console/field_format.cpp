@@ -1,6 +1,7 @@
 #include "console/field_format.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <span>
 
@@ -80,19 +81,24 @@ std::string date_parse_into(std::string_view text, std::uint8_t* out, int kind) 
   return date_parse(text, std::span<std::uint8_t>(out, kind == kDateKindEvent ? 4 : 3), kind);
 }
 
-// The suffix names carry when the configuration asks for numbers on names: the RIN, or the ID
-// number without its trailing blanks when ID numbers are chosen instead.
-std::string name_suffix(const IndividualBuffer& buffer) {
-  if (buffer.number == kNoRecord) return {};
+// The suffix names carry when the configuration asks for numbers on names: the RIN ("-%ld",
+// written into `digits`), or the ID number without its trailing blanks ("-%s", into `text`) when
+// ID numbers are chosen instead.
+std::string_view name_suffix(const IndividualRecord& r, RecordNumber number,
+                             std::array<char, 24>& digits, std::string& text) {
+  if (number == kNoRecord) return {};
   if (config().flag(cfg::kPrintIdNumbers)) {
-    std::string id = buffer.record.id_number();
+    std::string id = r.id_number();
     while (!id.empty() && id.back() == ' ') id.pop_back();
-    return str_printf("-%s", id);
+    text = str_printf("-%s", id);
+    return text;
   }
   if (config().flag(cfg::kPrintRins)) {
-    std::string suffix(1, '-');  // "-%ld"
-    suffix += std::to_string(static_cast<long>(buffer.number) + first_rin() - 1);
-    return suffix;
+    digits[0] = '-';
+    const auto end = std::to_chars(digits.data() + 1, digits.data() + digits.size(),
+                                   static_cast<long>(number) + first_rin() - 1)
+                         .ptr;
+    return std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data()));
   }
   return {};
 }
@@ -263,17 +269,29 @@ void frame_display(const void* value, int width) {
   draw_frame(width, top, left, top + height - 1, left + frame_width - 1, false);
 }
 
-std::string list_name(const IndividualBuffer& buffer, int width) {
-  const IndividualRecord& r = buffer.record;
+ListNameText list_name_text(const IndividualRecord& r, RecordNumber number, int width) {
   const std::array<std::uint16_t, 5> numbers = {r.surname(), r.given1(), r.given2(), r.given3(),
                                                 r.title()};
   std::array<std::string_view, 5> texts;
-  std::array<std::string, 5> spill;
-  (void)name_text_views(texts, numbers, spill);  // a text that cannot be read stays empty
+  (void)name_text_views(texts, numbers);  // a text that cannot be read stays empty
   const std::array<NamePart, 5> table = {
       {{texts[0], ','}, {texts[1], ' '}, {texts[2], ' '}, {texts[3], ' '}, {texts[4], 0}}};
   constexpr std::array<std::uint8_t, 5> kListNamePriority = {1, 2, 3, 4, 5};
-  return name_format(width, kListNamePriority, table, name_suffix(buffer));
+  std::array<char, 24> digits;
+  std::string id;
+  const std::string_view suffix = name_suffix(r, number, digits, id);
+  ListNameText name;
+  if (name_format_bound(width, table.size(), suffix.size()) <= name.chars.size()) {
+    name.size = name_format_into(name.chars.data(), width, kListNamePriority, table, suffix);
+  } else {
+    name.heap = name_format(width, kListNamePriority, table, suffix);
+    name.on_heap = true;
+  }
+  return name;
+}
+
+std::string list_name(const IndividualBuffer& buffer, int width) {
+  return std::string(list_name_text(buffer.record, buffer.number, width).view());
 }
 
 std::string list_name_of_entry(std::span<const std::uint8_t> entry, int width) {

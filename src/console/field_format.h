@@ -88,6 +88,20 @@ void frame_display(const void* value, int width);
 // the buffer holds a record, "-%ld" with the RIN is appended, or "-%s" with the ID number
 // (trailing blanks removed) when ID numbers are chosen instead.
 [[nodiscard]] std::string list_name(const IndividualBuffer& buffer, int width);
+// The same held in place, without a string of its own (for the lists, which make many); `number`
+// is the record's (kNoRecord: no RIN or ID number appended).
+struct ListNameText {
+  std::array<char, 96> chars;
+  std::size_t size = 0;
+  std::string heap;  // a line too wide for chars
+  bool on_heap = false;
+  std::string_view view() const {
+    return on_heap ? std::string_view(heap) : std::string_view(chars.data(), size);
+  }
+  operator std::string_view() const { return view(); }
+};
+[[nodiscard]] ListNameText list_name_text(const IndividualRecord& r, RecordNumber number,
+                                          int width);
 // The same from an alphabetic-index entry, laid out as the first 12 bytes of an individual
 // buffer: the record number, then surname, given1, given2, given3 and title (16 bits each).
 // REQUIRES: entry.size() >= 12.

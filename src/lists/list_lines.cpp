@@ -1,5 +1,8 @@
 #include "lists/list_lines.h"
 
+#include <cstring>
+#include <type_traits>
+
 #include "base/config_block.h"
 #include "lists/report_start.h"
 #include "maintain/identify.h"
@@ -59,20 +62,29 @@ bool oldest_child(const MarriageRecord& family, IndividualBuffer* out) {
 
 namespace {
 
-// The byte ranges of an individual record a ListPeople entry keeps, in the order kept.
-struct KeptRange {
-  std::size_t at;
-  std::size_t size;
-};
-constexpr KeptRange kKeptRanges[] = {
-    {0, indiv_layout::kBirth},  // names and sex
-    {indiv_layout::kBirth + event_layout::kDate, 3},
-    {indiv_layout::kChristening + event_layout::kDate, 3},
-    {indiv_layout::kDeath + event_layout::kDate, 3},
-    {indiv_layout::kBurial + event_layout::kDate, 3},
-    {indiv_layout::kOwnMarriage, 4},  // own and parents' marriage
-};
-static_assert(indiv_layout::kOwnMarriage + 2 == indiv_layout::kParentsMarriage);
+// Copies the byte ranges of an individual record a ListPeople entry keeps, packed in this order
+// in the entry, into the entry or back into a record.
+template <bool kIntoEntry>
+void copy_kept(const std::uint8_t* from, std::uint8_t* to) {
+  std::size_t packed = 0;
+  auto range = [&](std::size_t at, auto size) {
+    if constexpr (kIntoEntry) {
+      std::memcpy(to + packed, from + at, size);
+    } else {
+      std::memcpy(to + at, from + packed, size);
+    }
+    packed += size;
+  };
+  using Date = std::integral_constant<std::size_t, 3>;
+  range(0, std::integral_constant<std::size_t, indiv_layout::kBirth>{});  // names and sex
+  range(indiv_layout::kBirth + event_layout::kDate, Date{});
+  range(indiv_layout::kChristening + event_layout::kDate, Date{});
+  range(indiv_layout::kDeath + event_layout::kDate, Date{});
+  range(indiv_layout::kBurial + event_layout::kDate, Date{});
+  // The person's own marriage and the parents' marriage.
+  static_assert(indiv_layout::kOwnMarriage + 2 == indiv_layout::kParentsMarriage);
+  range(indiv_layout::kOwnMarriage, std::integral_constant<std::size_t, 4>{});
+}
 
 }  // namespace
 
@@ -83,12 +95,7 @@ ListPeople::ListPeople(std::uint32_t count) : entries_(static_cast<std::size_t>(
 void ListPeople::keep(RecordNumber n, std::span<const std::uint8_t> record) {
   if (n >= entries_.size() || record.size() < indiv_layout::kSize) return;
   Entry& e = entries_[n];
-  std::size_t to = 0;
-  for (const KeptRange& r : kKeptRanges) {
-    std::copy_n(record.begin() + static_cast<std::ptrdiff_t>(r.at), r.size,
-                e.bytes.begin() + static_cast<std::ptrdiff_t>(to));
-    to += r.size;
-  }
+  copy_kept<true>(record.data(), e.bytes.data());
   if (!ids_.empty()) {
     std::copy_n(record.begin() + static_cast<std::ptrdiff_t>(indiv_layout::kIdNumber),
                 indiv_layout::kIdNumberWidth, ids_[n].begin());
@@ -107,12 +114,7 @@ bool ListPeople::read(RecordNumber n, IndividualBuffer* out) const {
   out->number = n;
   out->record = IndividualRecord{};
   std::span<std::uint8_t> record = out->record.bytes();
-  std::size_t from = 0;
-  for (const KeptRange& r : kKeptRanges) {
-    std::copy_n(e.bytes.begin() + static_cast<std::ptrdiff_t>(from), r.size,
-                record.begin() + static_cast<std::ptrdiff_t>(r.at));
-    from += r.size;
-  }
+  copy_kept<false>(e.bytes.data(), record.data());
   if (!ids_.empty()) {
     std::copy(ids_[n].begin(), ids_[n].end(),
               record.begin() + static_cast<std::ptrdiff_t>(indiv_layout::kIdNumber));
@@ -132,7 +134,7 @@ bool IndividualScan::next(IndividualBuffer* out, bool* read) {
       runs_ ? runs_->record(n) : std::span<const std::uint8_t>();
   if (!bytes.empty()) {
     out->number = n;
-    std::copy(bytes.begin(), bytes.end(), out->record.bytes().begin());
+    std::memcpy(out->record.bytes().data(), bytes.data(), indiv_layout::kSize);
     *read = true;
   } else {
     *read = indiv_read(*out, n);
@@ -141,12 +143,14 @@ bool IndividualScan::next(IndividualBuffer* out, bool* read) {
   return true;
 }
 
-Relative relative_of(const IndividualBuffer& person, const ListPeople* people) {
+Relative relative_of(const IndividualBuffer& person, const ListPeople* people,
+                     bool* no_later_spouses) {
   Relative found;
   NameHead head;
   RelativeLabel label = RelativeLabel::kFather;
   if (find_spouse_or_father(person, &head, &label,
-                            people != nullptr ? people->reader() : IndividualReader())) {
+                            people != nullptr ? people->reader() : IndividualReader(),
+                            no_later_spouses)) {
     found.person = name_head_person(head);
     found.mark = label == RelativeLabel::kSpouse ? ' ' : '*';
   }
@@ -158,25 +162,33 @@ bool later_spouses_each(
     const std::function<bool(const IndividualBuffer& spouse, const MarriageBuffer& marriage)>& line,
     const ListPeople* people) {
   if (person.record.own_marriage() == kNoRecord) return true;
-  bool first_seen = false;
-  bool refused = false;
-  (void)walk_marriages(person.number, person.record.own_marriage(), [&](const MarriageBuffer& m) {
-    const RecordNumber spouse = marriage_spouse(m.record, person.number);
-    if (spouse == kNoRecord) return true;
-    if (!first_seen) {
-      first_seen = true;
-      return true;
-    }
-    IndividualBuffer other;
-    const bool read = people != nullptr ? people->read(spouse, &other) : indiv_read(other, spouse);
-    if (!read || other.record.deleted()) return true;
-    if (!line(other, m)) {
-      refused = true;
-      return false;
-    }
-    return true;
-  });
-  return !refused;
+  // The walk's state in one place: the visitor holds only its address (no allocation per walk).
+  struct Walk {
+    const IndividualBuffer& person;
+    const ListPeople* people;
+    const std::function<bool(const IndividualBuffer&, const MarriageBuffer&)>& line;
+    bool first_seen = false;
+    bool refused = false;
+  } walk{person, people, line};
+  (void)walk_marriages(
+      person.number, person.record.own_marriage(), [&walk](const MarriageBuffer& m) {
+        const RecordNumber spouse = marriage_spouse(m.record, walk.person.number);
+        if (spouse == kNoRecord) return true;
+        if (!walk.first_seen) {
+          walk.first_seen = true;
+          return true;
+        }
+        IndividualBuffer other;
+        const bool read =
+            walk.people != nullptr ? walk.people->read(spouse, &other) : indiv_read(other, spouse);
+        if (!read || other.record.deleted()) return true;
+        if (!walk.line(other, m)) {
+          walk.refused = true;
+          return false;
+        }
+        return true;
+      });
+  return !walk.refused;
 }
 
 std::string scratch_dir() { return config().text(cfg::kScratchPath); }

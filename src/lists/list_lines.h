@@ -106,7 +106,10 @@ struct Relative {
   IndividualBuffer person;  // name head only; number kNoRecord when there is nobody
   char mark = ' ';
 };
-Relative relative_of(const IndividualBuffer& person, const ListPeople* people = nullptr);
+// `*no_later_spouses` (when given) is set when the walk for the spouse saw that the person has no
+// later spouse: later_spouses_each would find none and show nothing.
+Relative relative_of(const IndividualBuffer& person, const ListPeople* people = nullptr,
+                     bool* no_later_spouses = nullptr);
 
 // Every spouse of the person after the first one: the first marriage that names a spouse is
 // the one shown on the person's own line. `line` is called with each later spouse read and the
@@ -117,23 +120,31 @@ bool later_spouses_each(
     const ListPeople* people = nullptr);
 
 // Prints a person's line with the spouse or father in its relative column (named by `name_of`
-// in `width` columns), then one line for each later spouse that shows only that spouse.
-template <typename Line, std::size_t N>
+// in `width` columns: a function of the person and the width giving a text), then one line for
+// each later spouse that shows only that spouse.
+template <typename Line, std::size_t N, typename NameOf>
 bool print_with_spouses(const IndividualBuffer& person, Line line, const FormField (&layout)[N],
-                        std::string (*name_of)(const IndividualBuffer&, int), int width,
-                        const ListPeople* people = nullptr) {
-  const Relative relative = relative_of(person, people);
+                        NameOf name_of, int width, const ListPeople* people = nullptr) {
+  bool no_later_spouses = false;
+  const Relative relative = relative_of(person, people, &no_later_spouses);
   if (relative.person.number != kNoRecord) {
     line.mark[0] = relative.mark;
     set_text(line.relative, name_of(relative.person, width));
   }
   if (!pr_lines(1, &line, layout)) return false;
+  if (no_later_spouses) return true;
+  // What the later lines need, in one place: the callback holds only its address.
+  struct More {
+    NameOf name_of;
+    int width;
+    const FormField (*layout)[N];
+  } more{name_of, width, &layout};
   return later_spouses_each(
       person,
-      [&](const IndividualBuffer& spouse, const MarriageBuffer&) {
-        Line more{};
-        set_text(more.relative, name_of(spouse, width));
-        return pr_lines(1, &more, layout);
+      [m = &more](const IndividualBuffer& spouse, const MarriageBuffer&) {
+        Line later{};
+        set_text(later.relative, m->name_of(spouse, m->width));
+        return pr_lines(1, &later, *m->layout);
       },
       people);
 }

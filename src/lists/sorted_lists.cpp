@@ -196,8 +196,12 @@ bool name_list_print(const IndividualBuffer& person, std::string_view name,
   set_text(line.birth, birth_year(person.record));
   set_text(line.death, death_year(person.record));
   set_text(line.parents, mrin_text(person.record.parents_marriage()));
-  return print_with_spouses(person, line, kNameLine, &list_name, column_width(line.relative),
-                            people);
+  return print_with_spouses(
+      person, line, kNameLine,
+      [](const IndividualBuffer& p, int width) {
+        return list_name_text(p.record, p.number, width);
+      },
+      column_width(line.relative), people);
 }
 
 namespace {
@@ -515,11 +519,10 @@ class IndividualInput {
 // ---- Sort records ----
 
 NameSortRecord name_sort_record(const IndividualBuffer& person) {
-  IndividualBuffer unnumbered = person;
-  unnumbered.number = kNoRecord;  // no RIN or ID suffix in the key
   NameSortRecord record{};
+  // No RIN or ID suffix in the key.
   put_text(record, name_sort_layout::kListName, name_sort_layout::kListNameWidth,
-           list_name(unnumbered, name_sort_layout::kListNameWidth));
+           list_name_text(person.record, kNoRecord, name_sort_layout::kListNameWidth));
   put_u16le(record, name_sort_layout::kRecordNumber, person.number);
   return record;
 }

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "maintain/family_walk.h"
 #include "platform/file.h"
 #include "store/heap_sort.h"
 #include "store/name_dictionary.h"
@@ -244,6 +245,35 @@ TEST_F(SortedListsTest, NameListRelativesComeFromTheInputPass) {
   EXPECT_EQ(rows[4], "Fox,Gus                     4     1840");
   EXPECT_EQ(rows[5], std::string(53, ' ') + "Ames,Beth-B-2");
   EXPECT_EQ(store_messages(), std::vector<std::string>{beyond});
+}
+
+// The later spouses' walk is left out only when the spouse's walk saw the whole chain: a chain
+// that loops is reported by both walks, as always, and a later spouse after the spouse's
+// marriage is still found.
+TEST_F(SortedListsTest, NameListWalksTheMarriagesAgainUnlessTheWholeChainWasSeen) {
+  const RecordNumber adam = person("Cole", "Adam", 'M', 1800);
+  const RecordNumber beth = person("Ames", "Beth", 'F', 1802);
+  const RecordNumber cora = person("Bond", "Cora", 'F', 1805);
+  const RecordNumber gus = person("Fox", "Gus", 'M', 1840);
+  family(adam, beth);
+  family(adam, kNoRecord);  // names nobody
+  family(adam, cora);
+  const RecordNumber loop = family(gus, kNoRecord);
+  MarriageBuffer m;
+  ASSERT_TRUE(marr_read(m, loop));
+  m.record.set_husband_next_marriage(loop);
+  ASSERT_TRUE(marr_write(m, loop));
+  const std::size_t waits_before = user_->waits.size();
+  const std::vector<std::string> rows = print(&sorted_list_name, {"ENTER", "ENTER"});
+  ASSERT_EQ(rows.size(), 5u);
+  EXPECT_EQ(rows[1], "Bond,Cora                   3     1805               Cole,Adam");
+  EXPECT_EQ(rows[2], "Cole,Adam                   1     1800               Ames,Beth");
+  EXPECT_EQ(rows[3], std::string(53, ' ') + "Bond,Cora");
+  EXPECT_EQ(rows[4], "Fox,Gus                     4     1840");
+  const auto chain_errors = std::count_if(
+      user_->waits.begin() + static_cast<std::ptrdiff_t>(waits_before), user_->waits.end(),
+      [](const std::string& wait) { return wait.find(kMarriageChainError) != std::string::npos; });
+  EXPECT_EQ(chain_errors, 2);
 }
 
 TEST_F(SortedListsTest, EmptyAndMissingLists) {

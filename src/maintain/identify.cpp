@@ -196,21 +196,33 @@ RecordNumber search_next(const IndividualRecord& criteria, char preset_sex, Reco
 // ---- Showing a candidate ----
 
 bool find_spouse_or_father(const IndividualBuffer& person, NameHead* head, RelativeLabel* label,
-                           const IndividualReader& read) {
+                           const IndividualReader& read, bool* whole_chain_seen) {
   auto read_relative = [&read](IndividualBuffer& out, RecordNumber n) {
     return read ? read(n, &out) : indiv_read(out, n);
   };
   *head = NameHead{};
   *label = RelativeLabel::kFather;
+  if (whole_chain_seen != nullptr) *whole_chain_seen = false;
   IndividualBuffer relative;
   const RecordNumber me = person.number;
   if (person.record.own_marriage() != kNoRecord && me != kNoRecord) {
     // The first marriage that names a spouse, along the person's own side of each marriage.
-    RecordNumber spouse = kNoRecord;
-    (void)walk_marriages(me, person.record.own_marriage(), [&](const MarriageBuffer& m) {
-      spouse = marriage_spouse(m.record, me);
-      return spouse == kNoRecord;
-    });
+    struct Found {
+      RecordNumber me;
+      RecordNumber spouse = kNoRecord;
+      RecordNumber next = kNoRecord;  // the person's marriage after the spouse's
+    } found{me};
+    const WalkEnd end =
+        walk_marriages(me, person.record.own_marriage(), [&found](const MarriageBuffer& m) {
+          found.spouse = marriage_spouse(m.record, found.me);
+          if (found.spouse != kNoRecord) found.next = marriage_next_for(m.record, found.me);
+          return found.spouse == kNoRecord;
+        });
+    if (whole_chain_seen != nullptr) {
+      *whole_chain_seen =
+          end == WalkEnd::kEnded || (end == WalkEnd::kStopped && found.next == kNoRecord);
+    }
+    const RecordNumber spouse = found.spouse;
     if (spouse != kNoRecord && read_relative(relative, spouse)) {
       *head = name_head_of(relative);
       *label = RelativeLabel::kSpouse;

@@ -67,9 +67,12 @@ using IndividualReader = std::function<bool(RecordNumber n, IndividualBuffer* ou
 // The person's spouse (the first spouse along the chain of marriages), or else the father of
 // the family the person is a child of. True with the name head and the label filled when
 // somebody was found; else the head is empty and the label kFather. The relatives are read with
-// `read` when it is given, else with indiv_read.
+// `read` when it is given, else with indiv_read. `*whole_chain_seen` (when given) is set when the
+// walk read the person's whole chain of marriages, sound, and no marriage after the one naming
+// the spouse remains: a walk for the later spouses would find none and show nothing.
 [[nodiscard]] bool find_spouse_or_father(const IndividualBuffer& person, NameHead* head,
-                                         RelativeLabel* label, const IndividualReader& read = {});
+                                         RelativeLabel* label, const IndividualReader& read = {},
+                                         bool* whole_chain_seen = nullptr);
 
 // True when `record` meets every non-empty criterion (see the paragraph at the top). Empty
 // criteria: name, place and temple numbers of 0, a date whose first byte is 0, a sex of 0 or

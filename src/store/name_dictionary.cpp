@@ -249,8 +249,12 @@ RecordNumber name_add(std::string_view text) {
 
 // ---- Display lines ----
 
-std::string name_format(int width, std::span<const std::uint8_t> priority,
-                        std::span<const NamePart> table, std::string_view suffix) {
+std::size_t name_format_bound(int width, std::size_t entries, std::size_t suffix) {
+  return static_cast<std::size_t>(std::max(width, 0)) + std::min(entries, std::size_t{6}) + suffix;
+}
+
+std::size_t name_format_into(char* start, int width, std::span<const std::uint8_t> priority,
+                             std::span<const NamePart> table, std::string_view suffix) {
   constexpr std::size_t kMaxEntries = 6;
   std::array<int, kMaxEntries> length{};
   std::size_t entries = std::min(table.size(), kMaxEntries);
@@ -273,16 +277,9 @@ std::string name_format(int width, std::span<const std::uint8_t> priority,
     }
     any = any || length[entry] > 0;
   }
-  if (!any) return {};
+  if (!any) return 0;
 
-  // The line is put together in a buffer on the stack (one on the heap for a very wide one)
-  // and becomes a string once: at most the room handed out, a separator per entry, the suffix.
-  const std::size_t bound = static_cast<std::size_t>(std::max(width, 0)) + entries + suffix.size();
-  std::array<char, 128> stack_buffer;
-  std::string heap_buffer;
-  char* const start = bound <= stack_buffer.size()
-                          ? stack_buffer.data()
-                          : (heap_buffer.resize(bound), heap_buffer.data());
+  // At most the room handed out, a separator per entry, the suffix.
   char* out = start;
   for (std::size_t j = 0; j < entries; ++j) {
     std::string_view text = table[j].text;
@@ -308,14 +305,28 @@ std::string name_format(int width, std::span<const std::uint8_t> priority,
     std::memcpy(out, suffix.data(), suffix.size());
     out += suffix.size();
   }
-  return std::string(start, static_cast<std::size_t>(out - start));
+  return static_cast<std::size_t>(out - start);
 }
 
-bool name_text_views(std::span<std::string_view> out, std::span<const std::uint16_t> numbers,
-                     std::span<std::string> spill) {
+std::string name_format(int width, std::span<const std::uint8_t> priority,
+                        std::span<const NamePart> table, std::string_view suffix) {
+  // The line is put together in a buffer on the stack (one on the heap for a very wide one)
+  // and becomes a string once.
+  const std::size_t bound = name_format_bound(width, table.size(), suffix.size());
+  std::array<char, 128> stack_buffer;
+  std::string heap_buffer;
+  char* const start = bound <= stack_buffer.size()
+                          ? stack_buffer.data()
+                          : (heap_buffer.resize(bound), heap_buffer.data());
+  return std::string(start, name_format_into(start, width, priority, table, suffix));
+}
+
+bool name_text_views(std::span<std::string_view> out, std::span<const std::uint16_t> numbers) {
+  // What cannot be a view of the cache: held until the next call.
+  static std::array<std::string, 16> spill;
   constexpr std::size_t kPersonParts = 5;
   constexpr std::size_t kMaxTexts = 16;
-  const std::size_t count = std::min({out.size(), numbers.size(), spill.size(), kMaxTexts});
+  const std::size_t count = std::min({out.size(), numbers.size(), kMaxTexts});
   // The cache is judged once for the texts of a call, and again after a record was read from
   // the file (which may have shown a message).
   NameRecordCache* cache = nullptr;
@@ -402,9 +413,12 @@ bool name_text_views(std::span<std::string_view> out, std::span<const std::uint1
     g_current.number = numbers[last];
   }
   if (count == kPersonParts && !out[0].empty() && config().flag(cfg::kUppercaseSurnames)) {
-    spill[0].assign(out[0]);
-    for (char& c : spill[0]) c = upper_ascii(c);
-    out[0] = spill[0];
+    if (had[0] == Had::kCache) {
+      out[0] = cache->capital_text(numbers[0]);
+    } else {
+      for (char& c : spill[0]) c = upper_ascii(c);
+      out[0] = spill[0];
+    }
   }
   return ok;
 }
@@ -412,10 +426,8 @@ bool name_text_views(std::span<std::string_view> out, std::span<const std::uint1
 bool name_texts(std::span<std::string> out, std::span<const std::uint16_t> numbers) {
   constexpr std::size_t kMaxTexts = 16;
   std::array<std::string_view, kMaxTexts> views;
-  std::array<std::string, kMaxTexts> spill;
   const std::size_t count = std::min(out.size(), numbers.size());
-  const bool ok = name_text_views(std::span(views).first(std::min(count, kMaxTexts)), numbers,
-                                  std::span(spill).first(std::min(count, kMaxTexts)));
+  const bool ok = name_text_views(std::span(views).first(std::min(count, kMaxTexts)), numbers);
   for (std::size_t i = 0; i < count; ++i) out[i].assign(i < kMaxTexts ? views[i] : "");
   return ok;
 }
@@ -425,8 +437,7 @@ std::string person_name(const IndividualBuffer& buffer, int width) {
   const std::array<std::uint16_t, 5> numbers = {r.surname(), r.given1(), r.given2(), r.given3(),
                                                 r.title()};
   std::array<std::string_view, 5> texts;
-  std::array<std::string, 5> spill;
-  (void)name_text_views(texts, numbers, spill);
+  (void)name_text_views(texts, numbers);
   const std::array<NamePart, 5> table = {
       {{texts[1], ' '}, {texts[2], ' '}, {texts[3], ' '}, {texts[0], ' '}, {texts[4], 0}}};
   std::string suffix;

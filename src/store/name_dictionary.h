@@ -150,17 +150,19 @@ inline constexpr std::array<std::uint8_t, 4> kPlacePriorityWithoutLevel4 = {3, 1
 // a parenthesis) is its second character.
 [[nodiscard]] std::string name_format(int width, std::span<const std::uint8_t> priority,
                                       std::span<const NamePart> table, std::string_view suffix);
+// The same line written to `out`, which holds at least name_format_bound characters; its length.
+std::size_t name_format_into(char* out, int width, std::span<const std::uint8_t> priority,
+                             std::span<const NamePart> table, std::string_view suffix);
+[[nodiscard]] std::size_t name_format_bound(int width, std::size_t entries, std::size_t suffix);
 
 // The texts of `numbers` into out (same size), each at most 16 characters. A person name (five
 // numbers: surname, given1, given2, given3, title) has its surname in capitals when the
 // configuration asks for capital surnames. False when a text could not be read (the failure has
 // been shown and that text is empty).
 bool name_texts(std::span<std::string> out, std::span<const std::uint16_t> numbers);
-// The same texts (at most 16) as views that hold until the next call into the dictionary, with
-// no string of their own: views of the dictionary's cache of records, or of `spill` (as many
-// strings as texts) for a surname in capitals or a text the cache does not hold.
-bool name_text_views(std::span<std::string_view> out, std::span<const std::uint16_t> numbers,
-                     std::span<std::string> spill);
+// The same texts (at most 16) as views, with no string of their own, that hold until the next
+// call into the dictionary.
+bool name_text_views(std::span<std::string_view> out, std::span<const std::uint16_t> numbers);
 
 // The display name of an individual: given names, surname and title by the person-name
 // priority, in at most `width` characters, followed, when the configuration asks for numbers on

@@ -245,7 +245,13 @@ bool SortEngine::sort_keyed(std::uint32_t* offsets, std::size_t n) {
     });
   };
   if (compare_ == &sort_compare_nocase) {
-    order(&compare_nocase);
+    // Equal keys are equal first eight bytes (letters folded): the rest decides.
+    order([](const std::uint8_t* a, const std::uint8_t* b, int record_size) {
+      constexpr int kKeyBytes = 8;
+      return record_size > kKeyBytes
+                 ? compare_nocase(a + kKeyBytes, b + kKeyBytes, record_size - kKeyBytes)
+                 : 0;
+    });
   } else {
     order(compare_);
   }
