@@ -13,6 +13,7 @@
 
 #include "maintain/family_walk.h"
 #include "platform/file.h"
+#include "store/heap_sort.h"
 #include "store/name_dictionary.h"
 #include "store/record_file.h"
 #include "store/records.h"
@@ -325,8 +326,8 @@ TEST_F(SortedListsTest, PlaceListReachesTheLastOfManyPeople) {
 // The individuals are read in runs, each place is composed once and the records reach the sort
 // grouped by place: across the runs' ends, with a deleted individual among them, places shared
 // by many events, one place text from two sets of level numbers (equal lines stay in record
-// order) and a run that cannot be read at once (read again record by record), the list holds
-// the lines worked out here from the records written.
+// order), a run that cannot be read at once (read again record by record) and a sort through
+// merge.tmp, the list holds the lines worked out here from the records written.
 TEST_F(SortedListsTest, PlaceListOfManyPeopleAndFewPlaces) {
   constexpr std::uint32_t kPeople = 400;
   constexpr RecordNumber kDeleted = 161;
@@ -376,14 +377,18 @@ TEST_F(SortedListsTest, PlaceListOfManyPeopleAndFewPlaces) {
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& [letter, line] : lines) want.push_back(line);
   }
-  for (bool fault : {false, true}) {
-    SCOPED_TRACE(fault ? "with a failed read" : "");
+  enum class Case { kPlain, kFailedRead, kSmallBlock };
+  for (Case c : {Case::kPlain, Case::kFailedRead, Case::kSmallBlock}) {
+    SCOPED_TRACE(static_cast<int>(c));
     // The fifth read of the file is the run from record 162 (the first record is read on its
     // own, opening the file).
-    if (fault) file_fault_inject("indiv2.dat", FileOp::kRead, 5, EIO);
+    if (c == Case::kFailedRead) file_fault_inject("indiv2.dat", FileOp::kRead, 5, EIO);
+    // A block for some 360 records: the sort goes through merge.tmp.
+    if (c == Case::kSmallBlock) memory_set_limit(40000);
     std::vector<std::string> rows = print(&sorted_list_place);
     EXPECT_EQ(file_faults_unfired(), 0);
     file_faults_clear();
+    memory_set_limit(0);
     // The rows, without the page headings and the blank rows.
     std::erase_if(rows, [](const std::string& row) {
       return row.empty() || row.find("SORTED LIST") != std::string::npos ||
