@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "base/bytes.h"
@@ -249,6 +250,31 @@ RecordNumber name_add(std::string_view text) {
 
 // ---- Display lines ----
 
+namespace {
+
+// Copies n bytes; texts of names are short, and pieces of fixed sizes are copied without a call
+// (two that overlap cover every length between the sizes).
+inline void copy_short(char* out, const char* from, std::size_t n) {
+  auto copy_ends = [&](auto size) {
+    constexpr std::size_t k = decltype(size)::value;
+    std::memcpy(out, from, k);
+    std::memcpy(out + n - k, from + n - k, k);
+  };
+  if (n >= 16) {
+    std::memcpy(out, from, n);
+  } else if (n >= 8) {
+    copy_ends(std::integral_constant<std::size_t, 8>{});
+  } else if (n >= 4) {
+    copy_ends(std::integral_constant<std::size_t, 4>{});
+  } else if (n >= 2) {
+    copy_ends(std::integral_constant<std::size_t, 2>{});
+  } else if (n == 1) {
+    *out = *from;
+  }
+}
+
+}  // namespace
+
 std::size_t name_format_bound(int width, std::size_t entries, std::size_t suffix) {
   return static_cast<std::size_t>(std::max(width, 0)) + std::min(entries, std::size_t{6}) + suffix;
 }
@@ -290,7 +316,7 @@ std::size_t name_format_into(char* start, int width, std::span<const std::uint8_
       *out++ = alnum ? text[0] : text[1];
     } else if (length[j] > 0) {
       const std::size_t n = static_cast<std::size_t>(length[j]);
-      std::memcpy(out, text.data(), n);
+      copy_short(out, text.data(), n);
       out += n;
     }
     char separator = table[j].separator;

@@ -1,6 +1,7 @@
 #include "store/sort_engine.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -45,9 +46,22 @@ std::uint64_t prefix_of(const std::uint8_t* record, int record_size, Fold fold) 
 }
 
 std::uint64_t prefix_nocase(const std::uint8_t* record, int record_size) {
-  return prefix_of(record, record_size, [](std::uint8_t c) -> std::uint64_t {
-    return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c;
-  });
+  if (record_size < 8) {
+    return prefix_of(record, record_size, [](std::uint8_t c) -> std::uint64_t {
+      return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c;
+    });
+  }
+  // All eight bytes at once: each byte from 'a' to 'z' loses 0x20.
+  std::uint64_t word = 0;
+  std::memcpy(&word, record, sizeof word);
+  if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHigh = 0x8080808080808080;
+  const std::uint64_t low7 = word & ~kHigh;  // each byte below 0x80, so the sums below stay in it
+  const std::uint64_t from_a = low7 + (0x80 - 'a') * kOnes;        // high bit: byte >= 'a'
+  const std::uint64_t past_z = low7 + (0x80 - ('z' + 1)) * kOnes;  // high bit: byte > 'z'
+  const std::uint64_t lower = from_a & ~past_z & ~word & kHigh;
+  return word - (lower >> 2);
 }
 
 // A record of the block with the key of its comparison, sorted instead of the bare offset.
