@@ -157,6 +157,22 @@ std::string_view ListPeople::relative_name(const IndividualBuffer& person, int w
   return name;
 }
 
+bool ListPeople::read_parents(RecordNumber n, MarriageBuffer* out) const {
+  if (n < husbands_.size() && husbands_[n] != kUnknown &&
+      !(deleted_check && (husbands_[n] & kDeletedHusband) != 0)) {
+    out->number = n;
+    out->record = MarriageRecord{};
+    out->record.set_husband(static_cast<RecordNumber>(husbands_[n] & 0xFFFF));
+    if ((husbands_[n] & kDeletedHusband) != 0)
+      out->record.bytes()[marr_layout::kDivorced] = kDeletedMark;
+    return true;
+  }
+  if (!marr_read(*out, n)) return false;
+  if (husbands_.size() <= n) husbands_.resize(static_cast<std::size_t>(n) + 1, kUnknown);
+  husbands_[n] = out->record.husband() | (out->record.deleted() ? kDeletedHusband : 0);
+  return true;
+}
+
 IndividualReader ListPeople::reader() const {
   return [this](RecordNumber n, IndividualBuffer* out) { return read(n, out); };
 }
@@ -183,9 +199,14 @@ Relative relative_of(const IndividualBuffer& person, const ListPeople* people,
   Relative found;
   NameHead head;
   RelativeLabel label = RelativeLabel::kFather;
+  const MarriageReader parents =
+      people != nullptr ? MarriageReader([people](RecordNumber n, MarriageBuffer* out) {
+        return people->read_parents(n, out);
+      })
+                        : MarriageReader();
   if (find_spouse_or_father(person, &head, &label,
                             people != nullptr ? people->reader() : IndividualReader(),
-                            no_later_spouses)) {
+                            no_later_spouses, parents)) {
     found.person = name_head_person(head);
     found.mark = label == RelativeLabel::kSpouse ? ' ' : '*';
   }
