@@ -273,7 +273,7 @@ ListNameText list_name_text(const IndividualRecord& r, RecordNumber number, int 
   const std::array<std::uint16_t, 5> numbers = {r.surname(), r.given1(), r.given2(), r.given3(),
                                                 r.title()};
   std::array<std::string_view, 5> texts;
-  (void)name_text_views(texts, numbers);  // a text that cannot be read stays empty
+  const bool complete = name_text_views(texts, numbers);  // a text that cannot be read stays empty
   const std::array<NamePart, 5> table = {
       {{texts[0], ','}, {texts[1], ' '}, {texts[2], ' '}, {texts[3], ' '}, {texts[4], 0}}};
   constexpr std::array<std::uint8_t, 5> kListNamePriority = {1, 2, 3, 4, 5};
@@ -281,6 +281,7 @@ ListNameText list_name_text(const IndividualRecord& r, RecordNumber number, int 
   std::string id;
   const std::string_view suffix = name_suffix(r, number, digits, id);
   ListNameText name;
+  name.complete = complete;
   if (name_format_bound(width, table.size(), suffix.size()) <= name.chars.size()) {
     name.size = name_format_into(name.chars.data(), width, kListNamePriority, table, suffix);
   } else {

@@ -95,6 +95,7 @@ struct ListNameText {
   std::size_t size = 0;
   std::string heap;  // a line too wide for chars
   bool on_heap = false;
+  bool complete = true;  // false when a text could not be read (the failure was shown)
   std::string_view view() const {
     return on_heap ? std::string_view(heap) : std::string_view(chars.data(), size);
   }

@@ -122,6 +122,24 @@ bool ListPeople::read(RecordNumber n, IndividualBuffer* out) const {
   return true;
 }
 
+std::string_view ListPeople::relative_name(const IndividualBuffer& person, int width) const {
+  constexpr std::size_t kNameSlots = 2048;
+  if (names_.empty()) names_.resize(kNameSlots);
+  NameSlot& slot = names_[person.number % names_.size()];
+  if (person.number != kNoRecord && slot.number == person.number && slot.width == width) {
+    return std::string_view(slot.text.data(), slot.size);
+  }
+  last_name_ = list_name_text(person.record, person.number, width);
+  const std::string_view name = last_name_.view();
+  if (person.number != kNoRecord && last_name_.complete && name.size() <= slot.text.size()) {
+    slot.number = person.number;
+    slot.width = width;
+    slot.size = static_cast<std::uint8_t>(name.size());
+    std::copy(name.begin(), name.end(), slot.text.begin());
+  }
+  return name;
+}
+
 IndividualReader ListPeople::reader() const {
   return [this](RecordNumber n, IndividualBuffer* out) { return read(n, out); };
 }

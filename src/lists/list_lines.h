@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/field_format.h"
 #include "console/form.h"
 #include "maintain/family_walk.h"
 #include "maintain/identify.h"
@@ -71,8 +72,20 @@ class ListPeople {
   bool read(RecordNumber n, IndividualBuffer* out) const;
   // A reader over the table (for find_spouse_or_father).
   IndividualReader reader() const;
+  // The list name of a relative a line shows (list_name of the person read), kept for the
+  // lines that name the same person again; valid until the next call. A name whose texts could
+  // not all be read is not kept, so each line naming it shows the failure as before.
+  std::string_view relative_name(const IndividualBuffer& person, int width) const;
 
  private:
+  struct NameSlot {
+    RecordNumber number = kNoRecord;
+    int width = 0;
+    std::uint8_t size = 0;
+    std::array<char, 32> text;
+  };
+  mutable std::vector<NameSlot> names_;  // by record number modulo its size, made when first used
+  mutable ListNameText last_name_;
   // Bytes 0-10 (names, sex), the four event dates, bytes 76-79 (the marriage links).
   static constexpr std::size_t kKept = 11 + 4 * 3 + 4;
   struct Entry {

@@ -196,10 +196,13 @@ bool name_list_print(const IndividualBuffer& person, std::string_view name,
   set_text(line.birth, birth_year(person.record));
   set_text(line.death, death_year(person.record));
   set_text(line.parents, mrin_text(person.record.parents_marriage()));
+  ListNameText held;
   return print_with_spouses(
       person, line, kNameLine,
-      [](const IndividualBuffer& p, int width) {
-        return list_name_text(p.record, p.number, width);
+      [people, &held](const IndividualBuffer& p, int width) -> std::string_view {
+        if (people != nullptr) return people->relative_name(p, width);
+        held = list_name_text(p.record, p.number, width);
+        return held.view();
       },
       column_width(line.relative), people);
 }

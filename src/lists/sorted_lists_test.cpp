@@ -276,6 +276,34 @@ TEST_F(SortedListsTest, NameListWalksTheMarriagesAgainUnlessTheWholeChainWasSeen
   EXPECT_EQ(chain_errors, 2);
 }
 
+// A father named on several lines is named once and kept; a name one of whose texts cannot be
+// read is not kept, so every line naming it reports the failure, as always.
+TEST_F(SortedListsTest, NameListReportsAnUnreadableNameOnEveryLine) {
+  const RecordNumber adam = person("Cole", "Adam", 'M', 1800);
+  const RecordNumber eli = person("Cole", "Eli", 'M', 1830);
+  const RecordNumber fay = person("Cole", "Fay", 'F', 1832);
+  const RecordNumber ned = person("Page", "Ned", 'M', 1790);
+  const RecordNumber ida = person("Page", "Ida", 'F', 1820);
+  const RecordNumber joe = person("Page", "Joe", 'M', 1822);
+  family(adam, kNoRecord, {eli, fay});
+  family(ned, kNoRecord, {ida, joe});
+  IndividualBuffer broken = read(ned);
+  broken.record.set_given1(999);  // beyond the end of name2.dat
+  write(broken);
+  data_close_all();
+  store_messages().clear();
+  const std::vector<std::string> rows = print(&sorted_list_name);
+  ASSERT_EQ(rows.size(), 6u);
+  EXPECT_EQ(rows[1], "Cole,Eli                    2     1830        1     *Cole,Adam");
+  EXPECT_EQ(rows[2], "Cole,Fay                    3     1832        1     *Cole,Adam");
+  EXPECT_EQ(rows[4], "Page,Ida                    5     1820        2     *Page");
+  EXPECT_EQ(rows[5], "Page,Joe                    6     1822        2     *Page");
+  // Ned's own key, then the lines of his two children.
+  ASSERT_EQ(store_messages().size(), 3u);
+  EXPECT_EQ(store_messages()[1], store_messages()[0]);
+  EXPECT_EQ(store_messages()[2], store_messages()[0]);
+}
+
 TEST_F(SortedListsTest, EmptyAndMissingLists) {
   // No individuals: the count's message, no paper question, nothing printed.
   EXPECT_TRUE(print(&sorted_list_name, {"ENTER"}).empty());
