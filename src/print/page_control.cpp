@@ -1,6 +1,7 @@
 #include "print/page_control.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <utility>
 
@@ -128,7 +129,13 @@ std::size_t text_length(const char* text, std::size_t width, std::size_t readabl
   for (; i + 8 <= readable; i += 8) {
     std::uint64_t w = 0;
     std::memcpy(&w, text + i, sizeof w);
-    if (((w - kOnes * 14) & ~w & kHigh) != 0) break;
+    const std::uint64_t low = (w - kOnes * 14) & ~w & kHigh;
+    if (low == 0) continue;
+    // The lowest marked byte is the first one below 14: the terminator ends the text there, any
+    // other is looked at with the rest one by one.
+    i += static_cast<std::size_t>(std::countr_zero(low)) / 8;
+    if (text[i] == '\0') return std::min(i, width);
+    break;
   }
   for (; i < width; ++i) {
     const char c = text[i];
