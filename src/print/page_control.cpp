@@ -1,7 +1,9 @@
 #include "print/page_control.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "base/config_block.h"
@@ -128,7 +130,13 @@ std::size_t text_length(const char* text, std::size_t width, std::size_t readabl
   for (; i + 8 <= readable; i += 8) {
     std::uint64_t w = 0;
     std::memcpy(&w, text + i, sizeof w);
-    if (((w - kOnes * 14) & ~w & kHigh) != 0) break;
+    const std::uint64_t low = (w - kOnes * 14) & ~w & kHigh;
+    if (low == 0) continue;
+    // The lowest marked byte is the first one below 14: the terminator ends the text there, any
+    // other is looked at with the rest one by one.
+    i += static_cast<std::size_t>(std::countr_zero(low)) / 8;
+    if (text[i] == '\0') return std::min(i, width);
+    break;
   }
   for (; i < width; ++i) {
     const char c = text[i];
@@ -138,19 +146,21 @@ std::size_t text_length(const char* text, std::size_t width, std::size_t readabl
   return i;
 }
 
-// A plain text block from row `top`: the cells, fill and bold marks form_draw would store, the
-// attribute it would select and the position it would leave.
+// A plain text block from row `top`: the cells, fill and bold marks form_draw would store, and
+// the position it would leave. Composition is switched on only for a field whose characters
+// move the position (it goes through the text display then); otherwise the cells are stored
+// directly and the page keeps the position, as switching composition off would.
 void draw_plain_block(int top, std::span<const FormField> table, const void* record,
                       PageImage& page) {
   const auto fill = static_cast<std::uint8_t>(scr_fill());
   const auto width = static_cast<std::size_t>(page.width);
+  std::optional<ScopedComposition> composing;
   bool drawn = false;
   int row = 0;
   int col = 0;
   for (const FormField& entry : table) {
     if (form_is_end(entry)) break;
     if ((entry.flags & kFormOffset) != 0 && record == nullptr) continue;
-    if (!drawn) attr_normal();
     drawn = true;
     const char* text = static_cast<const char*>(form_shown_value(entry, record));
     const std::size_t cells = entry.width;
@@ -162,6 +172,10 @@ void draw_plain_block(int top, std::span<const FormField> table, const void* rec
     col = entry.col;
     if (n == 0 && scr_skip_empty) continue;
     if (moves) {
+      if (!composing) {
+        composing.emplace();
+        attr_normal();
+      }
       scr_goto(row, col);
       text_display(text, entry.width);
       row = scr_row();
@@ -175,7 +189,13 @@ void draw_plain_block(int top, std::span<const FormField> table, const void* rec
     set_cells(page.bold.data() + at, 0, cells);
     col = static_cast<int>(std::min(static_cast<std::size_t>(col) + cells, width - 1));
   }
-  if (drawn) scr_goto(row, col);
+  if (!drawn) return;
+  if (composing) {
+    scr_goto(row, col);
+  } else {
+    page.row = row;
+    page.col = col;
+  }
 }
 
 }  // namespace
@@ -275,14 +295,12 @@ bool pr_lines(int n, const void* record, std::span<const FormField> table) {
     if (!pr_finish(false)) return false;
     pr_header(1);
   }
-  {
+  PageImage& page = page_image();
+  if (!page.empty() && !pr_composing() && plain_text_block(table, g.current_line - 1, page)) {
+    draw_plain_block(g.current_line - 1, table, record, page);
+  } else {
     ScopedComposition composing;
-    PageImage& page = page_image();
-    if (!page.empty() && plain_text_block(table, g.current_line - 1, page)) {
-      draw_plain_block(g.current_line - 1, table, record, page);
-    } else {
-      form_draw(g.current_line - 1, 0, table, record);
-    }
+    form_draw(g.current_line - 1, 0, table, record);
   }
   g.current_line += n;
   return true;

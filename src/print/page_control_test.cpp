@@ -220,6 +220,7 @@ TEST_F(PageControlTest, TextBlocksStoreWhatTheFormsEngineDraws) {
       {"empty texts filled", kPlain, {"", "", ""}, false, false},
       {"empty texts skipped", kPlain, {"", "b", ""}, true, false},
       {"a line feed moves", kPlain, {"AB\nCD", "\r9", "\b"}, false, false},
+      {"other control characters take cells", kPlain, {"x\001y\nz", "\007ab", "\t"}, false, false},
       {"past the page edge", kPastTheEdge, {"LONGNAME", "", ""}, false, false},
       {"bold field", kBold, {"BOLD", "not", ""}, false, false},
       {"a text of its own", kOwnText, {"", "b\rc", ""}, false, false},
