@@ -22,24 +22,41 @@ std::string year_text(const EventData& event) { return date_format(event.date, 5
 
 bool has_year(const EventData& event) { return date_unpack(event.date).year != 0; }
 
+namespace {
+
+// The packed date of the event at `event` (its offset in the record), read where it lies.
+std::span<const std::uint8_t> date_of(const IndividualRecord& r, std::size_t event) {
+  return r.bytes().subspan(event + event_layout::kDate, 3);
+}
+
+// The year text of the first event's date, or of the second's when the first has no year.
+std::string year_or_fallback(const IndividualRecord& r, std::size_t first, std::size_t second) {
+  const std::span<const std::uint8_t> date = date_of(r, first);
+  return date_format(date_unpack(date).year != 0 ? date : date_of(r, second), 5, false);
+}
+
+std::uint16_t year_number_or_fallback(const IndividualRecord& r, std::size_t first,
+                                      std::size_t second) {
+  const std::uint16_t year = date_unpack(date_of(r, first)).year;
+  return year != 0 ? year : date_unpack(date_of(r, second)).year;
+}
+
+}  // namespace
+
 std::string birth_year(const IndividualRecord& r) {
-  const EventData birth = r.birth();
-  return year_text(has_year(birth) ? birth : r.christening());
+  return year_or_fallback(r, indiv_layout::kBirth, indiv_layout::kChristening);
 }
 
 std::string death_year(const IndividualRecord& r) {
-  const EventData death = r.death();
-  return year_text(has_year(death) ? death : r.burial());
+  return year_or_fallback(r, indiv_layout::kDeath, indiv_layout::kBurial);
 }
 
 std::uint16_t birth_year_number(const IndividualRecord& r) {
-  const std::uint16_t year = date_unpack(r.birth().date).year;
-  return year != 0 ? year : date_unpack(r.christening().date).year;
+  return year_number_or_fallback(r, indiv_layout::kBirth, indiv_layout::kChristening);
 }
 
 std::uint16_t death_year_number(const IndividualRecord& r) {
-  const std::uint16_t year = date_unpack(r.death().date).year;
-  return year != 0 ? year : date_unpack(r.burial().date).year;
+  return year_number_or_fallback(r, indiv_layout::kDeath, indiv_layout::kBurial);
 }
 
 bool read_live(RecordNumber n, IndividualBuffer* out) {
@@ -140,6 +157,22 @@ std::string_view ListPeople::relative_name(const IndividualBuffer& person, int w
   return name;
 }
 
+bool ListPeople::read_parents(RecordNumber n, MarriageBuffer* out) const {
+  if (n < husbands_.size() && husbands_[n] != kUnknown &&
+      !(deleted_check && (husbands_[n] & kDeletedHusband) != 0)) {
+    out->number = n;
+    out->record = MarriageRecord{};
+    out->record.set_husband(static_cast<RecordNumber>(husbands_[n] & 0xFFFF));
+    if ((husbands_[n] & kDeletedHusband) != 0)
+      out->record.bytes()[marr_layout::kDivorced] = kDeletedMark;
+    return true;
+  }
+  if (!marr_read(*out, n)) return false;
+  if (husbands_.size() <= n) husbands_.resize(static_cast<std::size_t>(n) + 1, kUnknown);
+  husbands_[n] = out->record.husband() | (out->record.deleted() ? kDeletedHusband : 0);
+  return true;
+}
+
 IndividualReader ListPeople::reader() const {
   return [this](RecordNumber n, IndividualBuffer* out) { return read(n, out); };
 }
@@ -166,9 +199,14 @@ Relative relative_of(const IndividualBuffer& person, const ListPeople* people,
   Relative found;
   NameHead head;
   RelativeLabel label = RelativeLabel::kFather;
+  const MarriageReader parents =
+      people != nullptr ? MarriageReader([people](RecordNumber n, MarriageBuffer* out) {
+        return people->read_parents(n, out);
+      })
+                        : MarriageReader();
   if (find_spouse_or_father(person, &head, &label,
                             people != nullptr ? people->reader() : IndividualReader(),
-                            no_later_spouses)) {
+                            no_later_spouses, parents)) {
     found.person = name_head_person(head);
     found.mark = label == RelativeLabel::kSpouse ? ' ' : '*';
   }

@@ -72,6 +72,10 @@ class ListPeople {
   bool read(RecordNumber n, IndividualBuffer* out) const;
   // A reader over the table (for find_spouse_or_father).
   IndividualReader reader() const;
+  // The husband of marriage n as marr_read gives it (the rest of *out left empty): read with
+  // marr_read the first time, then kept (a marriage that could not be read is read again, and
+  // shows its failure again).
+  bool read_parents(RecordNumber n, MarriageBuffer* out) const;
   // The list name of a relative a line shows (list_name of the person read), kept for the
   // lines that name the same person again; valid until the next call. A name whose texts could
   // not all be read is not kept, so each line naming it shows the failure as before.
@@ -85,6 +89,10 @@ class ListPeople {
     std::array<char, 32> text;
   };
   mutable std::vector<NameSlot> names_;  // by record number modulo its size, made when first used
+  // By marriage number: the husband, kDeletedHusband when the marriage is deleted, or kUnknown.
+  static constexpr std::uint32_t kUnknown = 0xFFFFFFFF;
+  static constexpr std::uint32_t kDeletedHusband = 0x10000;
+  mutable std::vector<std::uint32_t> husbands_;
   mutable ListNameText last_name_;
   // Bytes 0-10 (names, sex), the four event dates, bytes 76-79 (the marriage links).
   static constexpr std::size_t kKept = 11 + 4 * 3 + 4;

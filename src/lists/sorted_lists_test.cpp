@@ -276,8 +276,9 @@ TEST_F(SortedListsTest, NameListWalksTheMarriagesAgainUnlessTheWholeChainWasSeen
   EXPECT_EQ(chain_errors, 2);
 }
 
-// A father named on several lines is named once and kept; a name one of whose texts cannot be
-// read is not kept, so every line naming it reports the failure, as always.
+// A father named on several lines is named once and kept, and so is the parents' marriage; a
+// name one of whose texts cannot be read is not kept, nor a marriage that cannot be read, so
+// every line naming one reports the failure, as always.
 TEST_F(SortedListsTest, NameListReportsAnUnreadableNameOnEveryLine) {
   const RecordNumber adam = person("Cole", "Adam", 'M', 1800);
   const RecordNumber eli = person("Cole", "Eli", 'M', 1830);
@@ -290,18 +291,34 @@ TEST_F(SortedListsTest, NameListReportsAnUnreadableNameOnEveryLine) {
   IndividualBuffer broken = read(ned);
   broken.record.set_given1(999);  // beyond the end of name2.dat
   write(broken);
+  for (const char* given : {"Kim", "Lou"}) {
+    IndividualBuffer orphan = read(person("Ruiz", given, 'F', 1850));
+    orphan.record.set_parents_marriage(999);  // beyond the end of marr2.dat
+    write(orphan);
+  }
   data_close_all();
   store_messages().clear();
+  {
+    ScopedDeletedCheckOff quiet;
+    MarriageBuffer nothing;
+    ASSERT_FALSE(marr_read(nothing, 999));
+  }
+  ASSERT_EQ(store_messages().size(), 1u);
+  const std::string no_marriage = store_messages().front();
+  store_messages().clear();
   const std::vector<std::string> rows = print(&sorted_list_name);
-  ASSERT_EQ(rows.size(), 6u);
+  ASSERT_EQ(rows.size(), 8u);
   EXPECT_EQ(rows[1], "Cole,Eli                    2     1830        1     *Cole,Adam");
   EXPECT_EQ(rows[2], "Cole,Fay                    3     1832        1     *Cole,Adam");
   EXPECT_EQ(rows[4], "Page,Ida                    5     1820        2     *Page");
   EXPECT_EQ(rows[5], "Page,Joe                    6     1822        2     *Page");
-  // Ned's own key, then the lines of his two children.
-  ASSERT_EQ(store_messages().size(), 3u);
+  // Ned's own key, then the lines of his two children; then the parents' marriage of each of
+  // the two who name one beyond the end.
+  ASSERT_EQ(store_messages().size(), 5u);
   EXPECT_EQ(store_messages()[1], store_messages()[0]);
   EXPECT_EQ(store_messages()[2], store_messages()[0]);
+  EXPECT_EQ(store_messages()[3], no_marriage);
+  EXPECT_EQ(store_messages()[4], no_marriage);
 }
 
 TEST_F(SortedListsTest, EmptyAndMissingLists) {

@@ -196,7 +196,8 @@ RecordNumber search_next(const IndividualRecord& criteria, char preset_sex, Reco
 // ---- Showing a candidate ----
 
 bool find_spouse_or_father(const IndividualBuffer& person, NameHead* head, RelativeLabel* label,
-                           const IndividualReader& read, bool* whole_chain_seen) {
+                           const IndividualReader& read, bool* whole_chain_seen,
+                           const MarriageReader& read_parents) {
   auto read_relative = [&read](IndividualBuffer& out, RecordNumber n) {
     return read ? read(n, &out) : indiv_read(out, n);
   };
@@ -231,7 +232,8 @@ bool find_spouse_or_father(const IndividualBuffer& person, NameHead* head, Relat
   }
   MarriageBuffer parents;
   if (person.record.parents_marriage() != kNoRecord &&
-      marr_read(parents, person.record.parents_marriage()) &&
+      (read_parents ? read_parents(person.record.parents_marriage(), &parents)
+                    : marr_read(parents, person.record.parents_marriage())) &&
       parents.record.husband() != kNoRecord && read_relative(relative, parents.record.husband())) {
     *head = name_head_of(relative);
     return true;

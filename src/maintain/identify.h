@@ -61,18 +61,23 @@ enum class RelativeLabel { kFather, kSpouse };
 inline constexpr const char* kSpouseLabel = "Spouse name:";
 inline constexpr const char* kFatherLabel = "Father name:";
 
-// Reads individual n as indiv_read does; a list may read from a table of the records it read.
+// Read individual (marriage) n as indiv_read (marr_read) does; a list may read from what it read
+// before.
 using IndividualReader = std::function<bool(RecordNumber n, IndividualBuffer* out)>;
+using MarriageReader = std::function<bool(RecordNumber n, MarriageBuffer* out)>;
 
 // The person's spouse (the first spouse along the chain of marriages), or else the father of
 // the family the person is a child of. True with the name head and the label filled when
 // somebody was found; else the head is empty and the label kFather. The relatives are read with
-// `read` when it is given, else with indiv_read. `*whole_chain_seen` (when given) is set when the
-// walk read the person's whole chain of marriages, sound, and no marriage after the one naming
-// the spouse remains: a walk for the later spouses would find none and show nothing.
+// `read` when it is given, else with indiv_read, and the parents' marriage with
+// `read_parents` (which need give only its husband), else with marr_read. `*whole_chain_seen`
+// (when given) is set when the walk read the person's whole chain of marriages, sound, and no
+// marriage after the one naming the spouse remains: a walk for the later spouses would find
+// none and show nothing.
 [[nodiscard]] bool find_spouse_or_father(const IndividualBuffer& person, NameHead* head,
                                          RelativeLabel* label, const IndividualReader& read = {},
-                                         bool* whole_chain_seen = nullptr);
+                                         bool* whole_chain_seen = nullptr,
+                                         const MarriageReader& read_parents = {});
 
 // True when `record` meets every non-empty criterion (see the paragraph at the top). Empty
 // criteria: name, place and temple numbers of 0, a date whose first byte is 0, a sex of 0 or
