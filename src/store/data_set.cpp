@@ -58,34 +58,51 @@ int reclaim_file(bool individuals) {
     *link = get_u32le(bytes, 0);
     return true;
   };
+  // Every record's deletion mark and link are read first, in runs that leave no blocks behind.
+  // A record of a run that cannot be read is read by itself where the walk of the chain or the
+  // scan for reservations needs it, and shows its failure there, as a walk and a scan record by
+  // record meet it.
+  struct Mark {
+    bool known = false;
+    bool deleted = false;
+    std::uint32_t link = 0;
+  };
+  std::vector<Mark> marks(static_cast<std::size_t>(count) + 1);
+  {
+    RecordRuns runs(slot, static_cast<std::uint32_t>(count));
+    const std::size_t mark = individuals ? indiv_layout::kSex : marr_layout::kDivorced;
+    for (std::int32_t r = 1; r <= count; ++r) {
+      const std::span<const std::uint8_t> bytes = runs.record(static_cast<std::uint32_t>(r));
+      if (!bytes.empty()) {
+        marks[static_cast<std::size_t>(r)] = {true, bytes[mark] == kDeletedMark,
+                                              get_u32le(bytes, 0)};
+      }
+    }
+  }
+  auto mark_of = [&](std::int64_t r, bool* deleted, std::uint32_t* link) {
+    const Mark& m = marks[static_cast<std::size_t>(r)];
+    if (!m.known) return read(static_cast<RecordNumber>(r), deleted, link);
+    *deleted = m.deleted;
+    *link = m.link;
+    return true;
+  };
   std::int64_t n = f->free_head;
   for (std::int32_t steps = 0; n != 0; ++steps) {
     if (n < 0 || n > count || steps > count || on_chain[static_cast<std::size_t>(n)]) return 0;
     bool deleted = false;
     std::uint32_t link = 0;
-    if (!read(static_cast<RecordNumber>(n), &deleted, &link)) return -1;
+    if (!mark_of(n, &deleted, &link)) return -1;
     if (!deleted) return 0;
     on_chain[static_cast<std::size_t>(n)] = true;
     n = link;
   }
   std::vector<RecordNumber> orphans;
-  {
-    // The whole file in runs that leave no blocks behind; a run that cannot be read is read
-    // record by record, where the failure is shown.
-    RecordRuns runs(slot, static_cast<std::uint32_t>(count));
-    const std::size_t mark = individuals ? indiv_layout::kSex : marr_layout::kDivorced;
-    for (std::int32_t r = 1; r <= count; ++r) {
-      if (on_chain[static_cast<std::size_t>(r)]) continue;
-      const std::span<const std::uint8_t> bytes = runs.record(static_cast<std::uint32_t>(r));
-      bool deleted = false;
-      std::uint32_t link = 0;
-      if (!bytes.empty()) {
-        deleted = bytes[mark] == kDeletedMark;
-      } else if (!read(static_cast<RecordNumber>(r), &deleted, &link)) {
-        return -1;
-      }
-      if (deleted) orphans.push_back(static_cast<RecordNumber>(r));
-    }
+  for (std::int32_t r = 1; r <= count; ++r) {
+    if (on_chain[static_cast<std::size_t>(r)]) continue;
+    bool deleted = false;
+    std::uint32_t link = 0;
+    if (!mark_of(r, &deleted, &link)) return -1;
+    if (deleted) orphans.push_back(static_cast<RecordNumber>(r));
   }
   if (orphans.empty()) return 0;
   DataChange change;

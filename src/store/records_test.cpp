@@ -298,9 +298,10 @@ TEST_F(RecordsTest, AllocationReservesTheRecordAndReusesDeletedOnes) {
   EXPECT_TRUE(g_messages.empty());
 }
 
-// The opening scan reads indiv2.dat in runs of 712 records: reservations on both sides of a run
-// boundary and in the last run are found, a record on the free chain is left alone, and a run
-// that cannot be read is read record by record.
+// The opening scan reads indiv2.dat in runs of 712 records (the last one ends at the last
+// record): reservations on both sides of a run boundary and in the last run are found, the
+// records of a free chain that crosses the runs are left alone, and a run that cannot be read is
+// read record by record.
 TEST_F(RecordsTest, ReclaimFindsReservationsInEveryRun) {
   constexpr int kPeople = 2 * 712 + 100;
   ASSERT_TRUE(data_files_create());
@@ -308,17 +309,18 @@ TEST_F(RecordsTest, ReclaimFindsReservationsInEveryRun) {
   for (int n = 0; n < kPeople; ++n) people[n * indiv_layout::kSize + indiv_layout::kSex] = 'M';
   ASSERT_TRUE(indiv_open(false));
   ASSERT_TRUE(ubwrite_many(data_files.indiv, people, 1));
-  ASSERT_TRUE(indiv_delete(5));
-  data_close_all();
-  for (int run_fault : {0, 4}) {
+  const std::vector<RecordNumber> chain = {5, 800, 1450};  // one in each run
+  const std::vector<RecordNumber> reserved = {712, 713, 1500, kPeople};
+  // The reads: the header, then the runs 1-712, 713-1424 and 813-1524.
+  for (int run_fault : {0, 3, 4}) {
     SCOPED_TRACE(run_fault);
-    for (RecordNumber n : {712, 713, 1500, kPeople}) {
-      IndividualBuffer reserved;
-      reserved.record.set_sex('D');
-      ASSERT_TRUE(indiv_write(reserved, n));
+    for (RecordNumber n : chain) ASSERT_TRUE(indiv_delete(n));
+    for (RecordNumber n : reserved) {
+      IndividualBuffer placeholder;
+      placeholder.record.set_sex('D');
+      ASSERT_TRUE(indiv_write(placeholder, n));
     }
     data_close_all();
-    // The 4th read: the header, the free chain's one record, the first run, then the second.
     if (run_fault != 0) file_fault_inject("indiv2.dat", FileOp::kRead, run_fault, EIO);
     EXPECT_EQ(data_set_reclaim_reservations(), 4);
     EXPECT_EQ(file_faults_unfired(), 0);
@@ -326,10 +328,10 @@ TEST_F(RecordsTest, ReclaimFindsReservationsInEveryRun) {
     EXPECT_TRUE(g_messages.empty());
     // The chain now holds them all.
     std::set<RecordNumber> handed;
-    for (int i = 0; i < 5; ++i) handed.insert(indiv_alloc());
-    EXPECT_EQ(handed, (std::set<RecordNumber>{5, 712, 713, 1500, kPeople}));
-    data_close_all();
-    ASSERT_TRUE(indiv_delete(5));
+    for (std::size_t i = 0; i < chain.size() + reserved.size(); ++i) handed.insert(indiv_alloc());
+    std::set<RecordNumber> expected(chain.begin(), chain.end());
+    expected.insert(reserved.begin(), reserved.end());
+    EXPECT_EQ(handed, expected);
     data_close_all();
   }
 }
