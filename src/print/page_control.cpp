@@ -97,25 +97,44 @@ bool plain_text_block(std::span<const FormField> table, int top, const PageImage
   return true;
 }
 
-// Report fields are short: their cells are copied and set eight at a time, the last word
-// overlapping the one before, which costs less than a call to memcpy or memset.
+// Report fields are short: their cells are copied and set a word at a time, the last word
+// overlapping the one before (eight, four, two bytes or one by the length), which costs less
+// than a call to memcpy or memset.
+template <std::size_t W>
+void copy_overlapping(std::uint8_t* cells, const char* text, std::size_t n) {
+  for (std::size_t i = 0; i + W <= n; i += W) std::memcpy(cells + i, text + i, W);
+  std::memcpy(cells + n - W, text + n - W, W);
+}
+
 void copy_cells(std::uint8_t* cells, const char* text, std::size_t n) {
-  if (n < 8) {
-    for (std::size_t i = 0; i < n; ++i) cells[i] = static_cast<std::uint8_t>(text[i]);
-    return;
+  if (n >= 8) {
+    copy_overlapping<8>(cells, text, n);
+  } else if (n >= 4) {
+    copy_overlapping<4>(cells, text, n);
+  } else if (n >= 2) {
+    copy_overlapping<2>(cells, text, n);
+  } else if (n == 1) {
+    cells[0] = static_cast<std::uint8_t>(text[0]);
   }
-  for (std::size_t i = 0; i + 8 <= n; i += 8) std::memcpy(cells + i, text + i, 8);
-  std::memcpy(cells + n - 8, text + n - 8, 8);
+}
+
+template <std::size_t W>
+void set_overlapping(std::uint8_t* cells, std::uint64_t word, std::size_t n) {
+  for (std::size_t i = 0; i + W <= n; i += W) std::memcpy(cells + i, &word, W);
+  std::memcpy(cells + n - W, &word, W);
 }
 
 void set_cells(std::uint8_t* cells, std::uint8_t value, std::size_t n) {
-  if (n < 8) {
-    for (std::size_t i = 0; i < n; ++i) cells[i] = value;
-    return;
-  }
   const std::uint64_t word = 0x0101010101010101 * value;
-  for (std::size_t i = 0; i + 8 <= n; i += 8) std::memcpy(cells + i, &word, 8);
-  std::memcpy(cells + n - 8, &word, 8);
+  if (n >= 8) {
+    set_overlapping<8>(cells, word, n);
+  } else if (n >= 4) {
+    set_overlapping<4>(cells, word, n);
+  } else if (n >= 2) {
+    set_overlapping<2>(cells, word, n);
+  } else if (n == 1) {
+    cells[0] = value;
+  }
 }
 
 // The length of a text field's text (up to its terminator, at most `width`), and whether it
