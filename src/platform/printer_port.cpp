@@ -1,4 +1,6 @@
 #include "platform/printer_port.h"
+
+#include <algorithm>
 #include "platform/spawn_attr.h"
 
 #include <fcntl.h>
@@ -246,6 +248,23 @@ int printer_write(std::uint8_t byte) {
     if ((status & kPrinterNotReady) != 0) return status;
   }
   g_pending.push_back(byte);
+  return kPrinterSelected | kPrinterNotBusy;
+}
+
+int printer_write_run(std::span<const std::uint8_t> bytes, std::size_t* taken) {
+  *taken = 0;
+  if (!g_job.running && !start_job()) return kPrinterTimeOut | kPrinterIoError;
+  while (*taken < bytes.size()) {
+    if (g_job.broken) return errno_status(g_job.last_error) | kPrinterSelected;
+    if (g_pending.size() >= kPortChunk) {
+      const int status = printer_flush();
+      if ((status & kPrinterNotReady) != 0) return status;
+    }
+    const std::size_t n = std::min(bytes.size() - *taken, kPortChunk - g_pending.size());
+    g_pending.insert(g_pending.end(), bytes.begin() + static_cast<std::ptrdiff_t>(*taken),
+                     bytes.begin() + static_cast<std::ptrdiff_t>(*taken + n));
+    *taken += n;
+  }
   return kPrinterSelected | kPrinterNotBusy;
 }
 

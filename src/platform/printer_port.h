@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,9 @@ int printer_status();
 // chunks: the status returned is that of the last write, with kPrinterNotReady bits set when
 // it failed, and then the byte was not taken.
 int printer_write(std::uint8_t byte);
+// Takes bytes for the current job as printer_write takes each of them, stopping at the first
+// one not taken; *taken says how many were.
+int printer_write_run(std::span<const std::uint8_t> bytes, std::size_t* taken);
 // Writes out the bytes taken; returns the status of the write (kPrinterNotReady bits set on a
 // failure; the bytes not written then stay for the next attempt).
 int printer_flush();

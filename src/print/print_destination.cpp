@@ -217,6 +217,19 @@ bool printer_send(std::uint8_t b) {
   return port_put(b);
 }
 
+// A run of bytes to the printer as printer_send sends each of them: the status is asked before
+// the first; the rest go while the port takes them, and a byte it does not take goes through
+// printer_send, which asks the user.
+bool printer_send_run(std::span<const std::uint8_t> run) {
+  while (!run.empty()) {
+    if (!printer_send(run.front())) return false;
+    std::size_t taken = 0;
+    (void)printer_write_run(run.subspan(1), &taken);
+    run = run.subspan(1 + taken);
+  }
+  return true;
+}
+
 // Writes out what the printer port holds, asking the user while it fails; false when the user
 // answered Fail.
 bool printer_flush_asking() {
@@ -643,8 +656,10 @@ bool pr_page() {
   if (g.kind == PrintDestinationKind::kScreen) return screen_page(page);
   if (g.utf8) return text_page(page);
   const bool with_bold = (print_mask & 0x80) == 0;
-  // A print file takes each row's bytes straight into its pending bytes; the printer one by one.
+  // A row without bold or underline changes goes to a print file's pending bytes or to the
+  // printer in one piece.
   const bool to_file = g.file_slot != kNoSlot;
+  std::vector<std::uint8_t> row_bytes;
   std::array<std::uint8_t, 256> bytes{};
   for (std::size_t b = 0; b < bytes.size(); ++b) bytes[b] = page_byte(static_cast<std::uint8_t>(b));
   const auto width = static_cast<std::size_t>(page.width);
@@ -652,7 +667,6 @@ bool pr_page() {
   for (int r = 0; r < page.length; ++r) {
     bool row_ok = true;
     bool underline = false;
-    for (int m = 0; m < g.margin && row_ok; ++m) row_ok = pr_char(' ');
     // The first cell always goes out, so a blank row is the margin and one space.
     const std::size_t at = static_cast<std::size_t>(r) * width;
     const std::uint8_t* cells = page.cells.data() + at;
@@ -661,13 +675,24 @@ bool pr_page() {
     const std::uint8_t* bold_cells = page.bold.data() + at;
     const std::uint8_t* underlined = page.underline.data() + at;
     const bool plain_row =
-        to_file && !bold &&
+        !bold &&
         std::all_of(underlined, underlined + last + 1, [](std::uint8_t u) { return u == 0; }) &&
         (!with_bold ||
          std::all_of(bold_cells, bold_cells + last + 1, [](std::uint8_t b) { return b == 0; }));
-    if (plain_row && row_ok) {
-      for (std::size_t c = 0; c <= last; ++c) g.file_pending.push_back(bytes[cells[c]]);
+    if (plain_row) {
+      // The margin, the cells and the line end in one piece.
+      row_bytes.assign(static_cast<std::size_t>(g.margin), ' ');
+      for (std::size_t c = 0; c <= last; ++c) row_bytes.push_back(bytes[cells[c]]);
+      row_bytes.push_back('\r');
+      row_bytes.push_back('\n');
+      if (to_file) {
+        g.file_pending.insert(g.file_pending.end(), row_bytes.begin(), row_bytes.end());
+        row_ok = g.file_pending.size() < kFileChunk || flush_print_file();
+      } else {
+        row_ok = printer_initialised(&printer_send) && printer_send_run(row_bytes);
+      }
     } else {
+      for (int m = 0; m < g.margin && row_ok; ++m) row_ok = pr_char(' ');
       for (std::size_t c = 0; c <= last && row_ok; ++c) {
         if (with_bold && (bold_cells[c] != 0) != bold) {
           bold = !bold;
@@ -679,11 +704,12 @@ bool pr_page() {
         }
         row_ok = pr_char(bytes[cells[c]]);
       }
+      if (underline) pr_control(PrinterSlot::kUnderlineOff);
+      row_ok = row_ok && pr_char('\r') && pr_char('\n');
     }
-    if (underline) pr_control(PrinterSlot::kUnderlineOff);
     // A byte that failed ends the page and the report: the user's Fail, or a print file that
     // could not be written (the record layer has said why).
-    if (!row_ok || !pr_char('\r') || !pr_char('\n') || kbd_break_pressed()) {
+    if (!row_ok || kbd_break_pressed()) {
       if (to_file) (void)flush_print_file();
       return false;
     }

@@ -1,9 +1,11 @@
 #include "store/sort_engine.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -67,9 +69,38 @@ std::uint64_t prefix_nocase(const std::uint8_t* record, int record_size) {
 // A record of the block with the key of its comparison, sorted instead of the bare offset.
 struct Keyed {
   std::uint64_t key;
-  std::uint64_t next_key;  // of the next eight bytes, for the engine's own bytewise orders
   std::uint32_t offset;
 };
+
+// Puts the n pairs of `pairs` in ascending order of their keys, pairs of equal keys in the order
+// they had (a least-significant-byte-first radix sort); `spare` is room for n more.
+void radix_by_key(Keyed* pairs, Keyed* spare, std::size_t n) {
+  constexpr int kDigits = 8;
+  constexpr std::size_t kValues = 256;
+  if (n < 2) return;
+  std::vector<std::array<std::uint32_t, kValues>> counts(kDigits);
+  for (auto& c : counts) c.fill(0);
+  for (std::size_t k = 0; k < n; ++k) {
+    const std::uint64_t key = pairs[k].key;
+    for (int d = 0; d < kDigits; ++d) ++counts[static_cast<std::size_t>(d)][key >> (8 * d) & 0xFF];
+  }
+  Keyed* from = pairs;
+  Keyed* to = spare;
+  for (int d = 0; d < kDigits; ++d) {
+    auto& count = counts[static_cast<std::size_t>(d)];
+    // A byte that is the same in every key moves nothing.
+    if (count[from[0].key >> (8 * d) & 0xFF] == n) continue;
+    std::uint32_t start = 0;
+    for (std::uint32_t& c : count) {
+      const std::uint32_t here = c;
+      c = start;
+      start += here;
+    }
+    for (std::size_t k = 0; k < n; ++k) to[count[from[k].key >> (8 * d) & 0xFF]++] = from[k];
+    std::swap(from, to);
+  }
+  if (from != pairs) std::copy(from, from + n, pairs);
+}
 
 // Bytes of the block accounted for by each run written to merge.tmp.
 constexpr std::size_t kRunDescriptorSize = 20;
@@ -114,6 +145,7 @@ class SortEngine {
   bool input_runs();
   void sort_offsets(std::uint32_t* offsets, std::size_t n);
   bool sort_keyed(std::uint32_t* offsets, std::size_t n);
+  void sort_words(Keyed* pairs, Keyed* spare, std::size_t n, int word, int words, bool keys_decide);
   bool write_run(const std::uint32_t* offsets, std::size_t n);
   bool output_memory(std::size_t n);
   bool merge();
@@ -228,49 +260,71 @@ void SortEngine::sort_offsets(std::uint32_t* offsets, std::size_t n) {
   }
 }
 
-// With a key for the comparison, the run is sorted as (key, offset) pairs: most comparisons are
-// of two numbers, and the records are read only where keys are equal. Offsets grow with input
-// order within a run, so ordering equal records by offset keeps them in input order. False
-// (nothing done) without a key, or when the pairs cannot have memory.
+// With a key for the comparison, the run is sorted as (key, offset) pairs, and the records are
+// read only where keys are equal. The engine's own keys read the record from its start, byte by
+// byte, so pairs of equal keys are ordered by the key of the next eight bytes in turn (names of
+// one surname), as far as the key agrees with the comparison: the whole record for the
+// case-blind order, the first sixteen bytes for a bytewise one; the comparison decides the
+// rest. Offsets grow with input order within a run, so ordering equal records by offset keeps
+// them in input order. False (nothing done) without a key, or when the pairs cannot have memory.
 bool SortEngine::sort_keyed(std::uint32_t* offsets, std::size_t n) {
   if (prefix_ == nullptr) return false;
-  std::vector<Keyed> keyed;
-  try {
-    keyed.resize(n);
-  } catch (const std::bad_alloc&) {
-    return false;
+  // Filled before they are read: no need to clear them.
+  const std::unique_ptr<Keyed[]> keyed(new (std::nothrow) Keyed[n]);
+  const std::unique_ptr<Keyed[]> spare(new (std::nothrow) Keyed[n]);
+  if (!keyed || !spare) return false;
+  for (std::size_t k = 0; k < n; ++k) keyed[k].offset = offsets[k];
+  const bool nocase = compare_ == &sort_compare_nocase;
+  int words = 1;  // keys of eight bytes each that agree with the comparison
+  if (nocase) {
+    words = static_cast<int>((size_ + 7) / 8);
+  } else if (prefix_ == &sort_prefix_bytes) {
+    words = std::min(2, static_cast<int>((size_ + 7) / 8));
   }
-  const std::uint8_t* base = block_.bytes();
-  const int size = static_cast<int>(size_);
-  // The engine's own keys read the record from its start, byte by byte, so the same key of the
-  // next eight bytes orders records whose first eight are equal (names of one surname).
-  const bool bytewise = prefix_ == &prefix_nocase || prefix_ == &sort_prefix_bytes;
-  for (std::size_t k = 0; k < n; ++k) {
-    const std::uint8_t* record = base + offsets[k];
-    keyed[k] = {prefix_(record, size), bytewise && size > 8 ? prefix_(record + 8, size - 8) : 0,
-                offsets[k]};
-  }
-  auto order = [&](auto compare) {
-    std::sort(keyed.begin(), keyed.end(), [base, size, compare](const Keyed& a, const Keyed& b) {
-      if (a.key != b.key) return a.key < b.key;
-      if (a.next_key != b.next_key) return a.next_key < b.next_key;
-      const int c = compare(base + a.offset, base + b.offset, size);
-      return c != 0 ? c < 0 : a.offset < b.offset;
-    });
-  };
-  if (compare_ == &sort_compare_nocase) {
-    // Equal keys are equal first eight bytes (letters folded): the rest decides.
-    order([](const std::uint8_t* a, const std::uint8_t* b, int record_size) {
-      constexpr int kKeyBytes = 8;
-      return record_size > kKeyBytes
-                 ? compare_nocase(a + kKeyBytes, b + kKeyBytes, record_size - kKeyBytes)
-                 : 0;
-    });
-  } else {
-    order(compare_);
-  }
+  // Records whose keys are all equal are equal for the case-blind order.
+  const bool keys_decide = nocase;
+  sort_words(keyed.get(), spare.get(), n, 0, words, keys_decide);
   for (std::size_t k = 0; k < n; ++k) offsets[k] = keyed[k].offset;
   return true;
+}
+
+// Orders pairs[0, n), which are in ascending order of offset and equal in the keys of words
+// before `word`, by the key of the record's eight bytes from 8 * word, then by the keys of the
+// following words and at last by the comparison (unless the keys decide) and the offset.
+void SortEngine::sort_words(Keyed* pairs, Keyed* spare, std::size_t n, int word, int words,
+                            bool keys_decide) {
+  const std::uint8_t* base = block_.bytes();
+  const int size = static_cast<int>(size_);
+  const int skip = 8 * word;
+  for (std::size_t k = 0; k < n; ++k) {
+    pairs[k].key = prefix_(base + pairs[k].offset + skip, size - skip);
+  }
+  // A radix sort keeps the order of offsets among equal keys; so does the offset as the last key.
+  constexpr std::size_t kRadixFrom = 256;
+  if (n >= kRadixFrom) {
+    radix_by_key(pairs, spare, n);
+  } else {
+    std::sort(pairs, pairs + n, [](const Keyed& a, const Keyed& b) {
+      return a.key != b.key ? a.key < b.key : a.offset < b.offset;
+    });
+  }
+  const bool last_word = word + 1 >= words;
+  if (last_word && keys_decide) return;
+  for (std::size_t first = 0; first < n;) {
+    std::size_t last = first + 1;
+    while (last < n && pairs[last].key == pairs[first].key) ++last;
+    if (last - first > 1) {
+      if (!last_word) {
+        sort_words(pairs + first, spare, last - first, word + 1, words, keys_decide);
+      } else {
+        std::sort(pairs + first, pairs + last, [this, base, size](const Keyed& a, const Keyed& b) {
+          const int c = compare_(base + a.offset, base + b.offset, size);
+          return c != 0 ? c < 0 : a.offset < b.offset;
+        });
+      }
+    }
+    first = last;
+  }
 }
 
 bool SortEngine::write_run(const std::uint32_t* offsets, std::size_t n) {

@@ -182,6 +182,50 @@ TEST_F(SortEngineTest, CaseBlindWholeRecordsKeepInputOrderAmongEquals) {
   EXPECT_EQ(out, want);
 }
 
+// The case-blind order of whole records, sorted by the keys of their eight-byte words in turn:
+// records shorter than one word, with a short last word and as long as a name list's, many of
+// them equal in their first words or whole, with letters of both cases, the bytes next to the
+// letters and bytes from 0x80 on, come out as a stable sort of the records gives them, in
+// memory and through merge.tmp.
+TEST_F(SortEngineTest, CaseBlindWordKeysAgreeWithTheRecordsAtEverySize) {
+  const std::uint8_t alphabet[] = {'a', 'A', 'z', 'Z',  '@',  '[', '`',
+                                   '{', ' ', 0,   0x80, 0xE9, 0xFF};
+  std::mt19937 rng(7);
+  for (const int size : {5, 12, 29}) {
+    std::vector<std::string> keys;
+    for (int i = 0; i < 3000; ++i) {
+      // Shared leading bytes for most records, so that the later words decide.
+      std::string key(static_cast<std::size_t>(size), 'S');
+      const int from = rng() % 4 == 0 ? 0 : std::max(0, size - 3 - static_cast<int>(rng() % 10));
+      for (int b = from; b < size; ++b) {
+        key[static_cast<std::size_t>(b)] = static_cast<char>(alphabet[rng() % std::size(alphabet)]);
+      }
+      keys.push_back(key);
+    }
+    std::vector<std::string> want = keys;
+    std::stable_sort(want.begin(), want.end(), [size](const std::string& a, const std::string& b) {
+      return sort_compare_nocase(reinterpret_cast<const std::uint8_t*>(a.data()),
+                                 reinterpret_cast<const std::uint8_t*>(b.data()), size) < 0;
+    });
+    for (std::size_t block : {kSortBlockSize, std::size_t{8192}}) {
+      SCOPED_TRACE(std::to_string(size) + "-byte records" +
+                   (block == kSortBlockSize ? " in memory" : " merged"));
+      std::vector<std::string> out;
+      SortInput in = [&keys, size](std::uint8_t* dest, std::uint32_t i) {
+        std::memcpy(dest, keys[i - 1].data(), static_cast<std::size_t>(size));
+        return true;
+      };
+      SortOutput collect = [&out, size](const std::uint8_t* record) {
+        out.emplace_back(reinterpret_cast<const char*>(record), static_cast<std::size_t>(size));
+        return true;
+      };
+      ASSERT_TRUE(sort_run(in, collect, sort_compare_nocase,
+                           static_cast<std::uint32_t>(keys.size()), size, dir_, true, block));
+      EXPECT_EQ(out, want);
+    }
+  }
+}
+
 TEST_F(SortEngineTest, MoreThan65535InputCallsAreAllTaken) {
   std::vector<Record> input;
   for (std::uint32_t i = 0; i < 70000; ++i) {
