@@ -1,5 +1,6 @@
 #include "lists/list_lines.h"
 
+#include <algorithm>
 #include <cstring>
 #include <type_traits>
 
@@ -18,7 +19,11 @@ std::string date_column(std::span<const std::uint8_t> date4, int width) {
   return date_format(date4, width + 1, true);
 }
 
-std::string year_text(const EventData& event) { return date_format(event.date, 5, false); }
+std::string year_text(const EventData& event) {
+  char text[5];
+  year_column(event.date, text);
+  return text;
+}
 
 bool has_year(const EventData& event) { return date_unpack(event.date).year != 0; }
 
@@ -30,9 +35,10 @@ std::span<const std::uint8_t> date_of(const IndividualRecord& r, std::size_t eve
 }
 
 // The year text of the first event's date, or of the second's when the first has no year.
-std::string year_or_fallback(const IndividualRecord& r, std::size_t first, std::size_t second) {
+void year_or_fallback(const IndividualRecord& r, std::size_t first, std::size_t second,
+                      char (&out)[5]) {
   const std::span<const std::uint8_t> date = date_of(r, first);
-  return date_format(date_unpack(date).year != 0 ? date : date_of(r, second), 5, false);
+  year_column(date_unpack(date).year != 0 ? date : date_of(r, second), out);
 }
 
 std::uint16_t year_number_or_fallback(const IndividualRecord& r, std::size_t first,
@@ -43,12 +49,43 @@ std::uint16_t year_number_or_fallback(const IndividualRecord& r, std::size_t fir
 
 }  // namespace
 
+void year_column(std::span<const std::uint8_t> date, char (&out)[5]) {
+  out[0] = '\0';
+  if (date_is_empty(date)) return;
+  const DateParts d = date_unpack(date);
+  if (d.month > 12) {
+    const std::string_view word = date_status_word(d.month).substr(0, 4);
+    std::copy(word.begin(), word.end(), out);
+    out[word.size()] = '\0';
+    return;
+  }
+  unsigned year = d.year;  // at most 4095: four digits
+  for (int i = 3; i >= 0; --i) {
+    out[i] = year != 0 || i == 3 ? static_cast<char>('0' + year % 10) : ' ';
+    year /= 10;
+  }
+  if (d.year == 0) std::fill_n(out, 4, ' ');
+  out[4] = '\0';
+}
+
+void birth_year_into(const IndividualRecord& r, char (&out)[5]) {
+  year_or_fallback(r, indiv_layout::kBirth, indiv_layout::kChristening, out);
+}
+
+void death_year_into(const IndividualRecord& r, char (&out)[5]) {
+  year_or_fallback(r, indiv_layout::kDeath, indiv_layout::kBurial, out);
+}
+
 std::string birth_year(const IndividualRecord& r) {
-  return year_or_fallback(r, indiv_layout::kBirth, indiv_layout::kChristening);
+  char text[5];
+  birth_year_into(r, text);
+  return text;
 }
 
 std::string death_year(const IndividualRecord& r) {
-  return year_or_fallback(r, indiv_layout::kDeath, indiv_layout::kBurial);
+  char text[5];
+  death_year_into(r, text);
+  return text;
 }
 
 std::uint16_t birth_year_number(const IndividualRecord& r) {
@@ -170,6 +207,83 @@ bool ListPeople::read_parents(RecordNumber n, MarriageBuffer* out) const {
   if (!marr_read(*out, n)) return false;
   if (husbands_.size() <= n) husbands_.resize(static_cast<std::size_t>(n) + 1, kUnknown);
   husbands_[n] = out->record.husband() | (out->record.deleted() ? kDeletedHusband : 0);
+  return true;
+}
+
+void ListPeople::load_marriages() const {
+  if (marriages_loaded_ || data_files.marr == kNoSlot) return;
+  marriages_loaded_ = true;
+  const std::uint32_t end = ubeof(data_files.marr);
+  if (end <= 1) return;
+  marriages_.resize(end);
+  RecordRuns runs(data_files.marr, end - 1);
+  for (std::uint32_t n = 1; n < end; ++n) {
+    const std::span<const std::uint8_t> bytes = runs.record(n);
+    if (bytes.size() < marr_layout::kSize) continue;
+    MarriageLinks& m = marriages_[n];
+    m.husband = get_u16le(bytes, marr_layout::kHusband);
+    m.wife = get_u16le(bytes, marr_layout::kWife);
+    m.husband_next = get_u16le(bytes, marr_layout::kHusbandNextMarriage);
+    m.wife_next = get_u16le(bytes, marr_layout::kWifeNextMarriage);
+    m.held = true;
+  }
+}
+
+bool ListPeople::line_relatives(const IndividualBuffer& person, LineRelatives* out) const {
+  // With the deleted check on, reads refuse deleted records with a message: only the walks
+  // show it.
+  if (deleted_check) return false;
+  load_marriages();
+  const RecordNumber me = person.number;
+  out->relative = kNoRecord;
+  out->later_count = 0;
+  if (person.record.own_marriage() != kNoRecord) {
+    if (me == kNoRecord) return false;
+    // The checks of walk_marriages: a marriage met twice, a 61st one, or one the person is not
+    // in, is damage the walk shows.
+    std::array<RecordNumber, kMaxMarriages> seen;
+    int seen_count = 0;
+    RecordNumber spouse = kNoRecord;
+    for (RecordNumber n = person.record.own_marriage(); n != kNoRecord;) {
+      const auto seen_end = seen.begin() + seen_count;
+      if (seen_count == kMaxMarriages || std::find(seen.begin(), seen_end, n) != seen_end) {
+        return false;
+      }
+      seen[static_cast<std::size_t>(seen_count++)] = n;
+      const MarriageLinks* m = marriage(n);
+      if (m == nullptr) return false;
+      RecordNumber other;
+      if (m->husband == me) {
+        other = m->wife;
+        n = m->husband_next;
+      } else if (m->wife == me) {
+        other = m->husband;
+        n = m->wife_next;
+      } else {
+        return false;
+      }
+      if (other == kNoRecord) continue;
+      if (!holds(other)) return false;
+      if (spouse == kNoRecord) {
+        spouse = other;  // the one the person's own line names
+      } else if (entries_[other].bytes[indiv_layout::kSex] != kDeletedMark) {
+        out->later[static_cast<std::size_t>(out->later_count++)] = other;
+      }
+    }
+    if (spouse != kNoRecord) {
+      out->relative = spouse;
+      out->mark = ' ';
+      return true;
+    }
+  }
+  const RecordNumber parents = person.record.parents_marriage();
+  if (parents == kNoRecord) return true;
+  const MarriageLinks* m = marriage(parents);
+  if (m == nullptr) return false;
+  if (m->husband == kNoRecord) return true;
+  if (!holds(m->husband)) return false;
+  out->relative = m->husband;
+  out->mark = '*';
   return true;
 }
 

@@ -48,6 +48,13 @@ bool has_year(const EventData& event);
 // the burial's.
 std::string birth_year(const IndividualRecord& r);
 std::string death_year(const IndividualRecord& r);
+// The same into a year column of a line (NUL-terminated), without building a string.
+void birth_year_into(const IndividualRecord& r, char (&out)[5]);
+void death_year_into(const IndividualRecord& r, char (&out)[5]);
+// The year column text of a packed date (REQUIRES: date.size() >= 3), the same as
+// date_format(date, 5, false): nothing for no date, a status word cut to four characters, else
+// the year right-aligned in four columns (blank when the date has none).
+void year_column(std::span<const std::uint8_t> date, char (&out)[5]);
 // The same as numbers (0 when neither event has a year).
 std::uint16_t birth_year_number(const IndividualRecord& r);
 std::uint16_t death_year_number(const IndividualRecord& r);
@@ -81,7 +88,38 @@ class ListPeople {
   // not all be read is not kept, so each line naming it shows the failure as before.
   std::string_view relative_name(const IndividualBuffer& person, int width) const;
 
+  // The relatives a person's lines name, as relative_of and later_spouses_each find them: the
+  // spouse (mark blank) or the father (mark "*"), and each later spouse to print.
+  struct LineRelatives {
+    RecordNumber relative = kNoRecord;
+    char mark = ' ';
+    int later_count = 0;
+    std::array<RecordNumber, kMaxMarriages> later;
+  };
+  // Finds them from the run's table of marriages and the records kept, reading and showing
+  // nothing. False when the tables cannot answer exactly as the walks would (a marriage or a
+  // relative not held, a damaged chain, the deleted check on): the caller then takes the
+  // walks, which read and show what they always did.
+  bool line_relatives(const IndividualBuffer& person, LineRelatives* out) const;
+
  private:
+  // What the walks use of a marriage, from one read of the marriage file for the run.
+  struct MarriageLinks {
+    std::uint16_t husband = 0;
+    std::uint16_t wife = 0;
+    std::uint16_t husband_next = 0;
+    std::uint16_t wife_next = 0;
+    bool held = false;  // false: its run could not be read
+  };
+  // Reads the marriages once the marriage file is open; the table stays empty until then.
+  void load_marriages() const;
+  const MarriageLinks* marriage(RecordNumber n) const {
+    return n < marriages_.size() && marriages_[n].held ? &marriages_[n] : nullptr;
+  }
+  bool holds(RecordNumber n) const { return n < entries_.size() && entries_[n].held; }
+  mutable std::vector<MarriageLinks> marriages_;
+  mutable bool marriages_loaded_ = false;
+
   struct NameSlot {
     RecordNumber number = kNoRecord;
     int width = 0;
@@ -146,6 +184,22 @@ bool later_spouses_each(
 template <typename Line, std::size_t N, typename NameOf>
 bool print_with_spouses(const IndividualBuffer& person, Line line, const FormField (&layout)[N],
                         NameOf name_of, int width, const ListPeople* people = nullptr) {
+  ListPeople::LineRelatives found;
+  if (people != nullptr && people->line_relatives(person, &found)) {
+    IndividualBuffer relative;
+    if (found.relative != kNoRecord && people->read(found.relative, &relative)) {
+      line.mark[0] = found.mark;
+      set_text(line.relative, name_of(relative, width));
+    }
+    if (!pr_lines(1, &line, layout)) return false;
+    for (int i = 0; i < found.later_count; ++i) {
+      if (!people->read(found.later[static_cast<std::size_t>(i)], &relative)) continue;
+      Line later{};
+      set_text(later.relative, name_of(relative, width));
+      if (!pr_lines(1, &later, layout)) return false;
+    }
+    return true;
+  }
   bool no_later_spouses = false;
   const Relative relative = relative_of(person, people, &no_later_spouses);
   if (relative.person.number != kNoRecord) {

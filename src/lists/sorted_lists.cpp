@@ -102,8 +102,8 @@ bool rin_list_person(const IndividualBuffer& person) {
   RinLine line{};
   set_text(line.rin, rin_text(person.number));
   set_text(line.name, person_name(person, column_width(line.name)));
-  set_text(line.birth, birth_year(person.record));
-  set_text(line.death, death_year(person.record));
+  birth_year_into(person.record, line.birth);
+  death_year_into(person.record, line.death);
   return print_with_spouses(person, line, kRinLine, &person_name, column_width(line.relative));
 }
 
@@ -193,8 +193,8 @@ bool name_list_print(const IndividualBuffer& person, std::string_view name,
   NameLine line{};
   set_text(line.name, name);
   set_text(line.rin, rin_text(person.number));
-  set_text(line.birth, birth_year(person.record));
-  set_text(line.death, death_year(person.record));
+  birth_year_into(person.record, line.birth);
+  death_year_into(person.record, line.death);
   set_text(line.parents, mrin_text(person.record.parents_marriage()));
   ListNameText held;
   return print_with_spouses(

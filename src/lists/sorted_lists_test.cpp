@@ -24,7 +24,16 @@
 
 namespace {
 
-using SortedListsTest = ListTest;
+class SortedListsTest : public ListTest {
+ protected:
+  // The waits since the first `from` that showed the damaged-marriages text.
+  long marriage_chain_errors(std::size_t from) const {
+    return std::count_if(user_->waits.begin() + static_cast<std::ptrdiff_t>(from),
+                         user_->waits.end(), [](const std::string& wait) {
+                           return wait.find(kMarriageChainError) != std::string::npos;
+                         });
+  }
+};
 
 TEST_F(SortedListsTest, NameKeysFallBackToTheRecordNumberLowByteFirst) {
   // Record 258 (bytes 02 01) and 513 (bytes 01 02) under one name, in two spellings.
@@ -270,10 +279,43 @@ TEST_F(SortedListsTest, NameListWalksTheMarriagesAgainUnlessTheWholeChainWasSeen
   EXPECT_EQ(rows[2], "Cole,Adam                   1     1800               Ames,Beth");
   EXPECT_EQ(rows[3], std::string(53, ' ') + "Bond,Cora");
   EXPECT_EQ(rows[4], "Fox,Gus                     4     1840");
-  const auto chain_errors = std::count_if(
-      user_->waits.begin() + static_cast<std::ptrdiff_t>(waits_before), user_->waits.end(),
-      [](const std::string& wait) { return wait.find(kMarriageChainError) != std::string::npos; });
+  const auto chain_errors = marriage_chain_errors(waits_before);
   EXPECT_EQ(chain_errors, 2);
+}
+
+// The lines take a person's relatives from the run's table of marriages only while the chain is
+// whole; a chain that runs into a marriage the person is not in is walked as always, so the
+// person's line comes first and then the walk's report, once. A deleted later spouse is passed
+// over quietly.
+TEST_F(SortedListsTest, NameListWalksAChainThatLeavesThePerson) {
+  const RecordNumber adam = person("Cole", "Adam", 'M', 1800);
+  const RecordNumber beth = person("Ames", "Beth", 'F', 1802);
+  const RecordNumber gus = person("Fox", "Gus", 'M', 1840);
+  const RecordNumber hal = person("Gray", "Hal", 'M', 1841);
+  const RecordNumber ivy = person("Hunt", "Ivy", 'F', 1842);
+  const RecordNumber jan = person("Hunt", "Jan", 'F', 1843);
+  const RecordNumber kay = person("Hunt", "Kay", 'F', 1844);
+  family(adam, beth);
+  const RecordNumber strange = family(hal, kNoRecord);
+  const RecordNumber first = family(gus, ivy);
+  MarriageBuffer m;
+  ASSERT_TRUE(marr_read(m, first));
+  m.record.set_husband_next_marriage(strange);  // Gus is not in it
+  ASSERT_TRUE(marr_write(m, first));
+  family(hal, kay);
+  family(hal, jan);
+  IndividualBuffer gone = read(jan);
+  gone.record.set_sex(static_cast<char>(kDeletedMark));
+  write(gone);
+  const std::size_t waits_before = user_->waits.size();
+  const std::vector<std::string> rows = print(&sorted_list_name, {"ENTER"});
+  ASSERT_EQ(rows.size(), 6u);
+  EXPECT_EQ(rows[2], "Fox,Gus                     3     1840               Hunt,Ivy");
+  EXPECT_EQ(rows[3], "Gray,Hal                    4     1841               Hunt,Kay");
+  EXPECT_EQ(rows[4], "Hunt,Ivy                    5     1842               Fox,Gus");
+  EXPECT_EQ(rows[5], "Hunt,Kay                    7     1844               Gray,Hal");
+  const auto chain_errors = marriage_chain_errors(waits_before);
+  EXPECT_EQ(chain_errors, 1);
 }
 
 // A father named on several lines is named once and kept, and so is the parents' marriage; a
