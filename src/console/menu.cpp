@@ -1,6 +1,7 @@
 #include "console/menu.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "base/config_block.h"
@@ -225,8 +226,62 @@ void msg_clear() {
   scr_goto(g_msg_row, 0);
 }
 
+namespace {
+
+// Shows `text` on the message line the way msg_clear and scr_puts would, writing only the cells
+// that differ from what the line shows now (the progress texts shown every few records differ in
+// a digit or two). False, with nothing done, where the way the screen is written or the text
+// needs the whole path: video services or ANSI, a tab, a NUL, a leading bell, a text that reaches
+// the last column, or the last row (clearing it scrolls the screen).
+bool msg_show_changed_cells(std::string_view text) {
+  constexpr int kDirectVideo = 0;
+  if (scr_mode() != kDirectVideo || g_msg_row < 0 || g_msg_row >= kScreenRows - 1) return false;
+  if (text.size() >= static_cast<std::size_t>(kScreenCols)) return false;
+  if (!text.empty() && text.front() == '\a') return false;
+  for (const char c : text) {
+    if (c == '\t' || c == '\0') return false;
+  }
+  g_msg_attr();
+  const std::uint8_t attr = attr_current();
+  // The line as the whole path leaves it, beside the line as it stands.
+  std::array<Cell, kScreenCols> wanted;
+  wanted.fill(Cell{' ', attr});
+  for (std::size_t col = 0; col < text.size(); ++col) {
+    wanted[col].ch = static_cast<std::uint8_t>(text[col]);
+  }
+  const Cell* now = &scr_buffer().cells()[static_cast<std::size_t>(g_msg_row * kScreenCols)];
+  // Eight cells at a time where they agree (the cells are bytes: a character, then an attribute).
+  constexpr int kRun = 8;
+  static_assert(sizeof(Cell) == 2 && kScreenCols % kRun == 0);
+  auto same = [&](int col, int count) {
+    return std::memcmp(now + col, wanted.data() + col,
+                       sizeof(Cell) * static_cast<std::size_t>(count)) == 0;
+  };
+  int first = 0;
+  while (first < kScreenCols && same(first, kRun)) first += kRun;
+  while (first < kScreenCols && same(first, 1)) ++first;
+  if (first < kScreenCols) {
+    int last = kScreenCols;
+    while (last - kRun > first && same(last - kRun, kRun)) last -= kRun;
+    --last;
+    while (same(last, 1)) --last;
+    std::array<char, kScreenCols> chars;
+    for (int col = first; col <= last; ++col) {
+      chars[static_cast<std::size_t>(col)] =
+          static_cast<char>(wanted[static_cast<std::size_t>(col)].ch);
+    }
+    scr_goto(g_msg_row, first);
+    scr_puts(std::string_view(chars.data() + first, static_cast<std::size_t>(last - first + 1)));
+  }
+  scr_goto(g_msg_row, static_cast<int>(text.size()));
+  return true;
+}
+
+}  // namespace
+
 void msg_show(std::string_view text) {
   ScopedScreenOutput on_screen;
+  if (msg_show_changed_cells(text)) return;
   msg_clear();
   scr_puts(text);
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "base/config_block.h"
 #include "console/screen.h"
 #include "platform/device_error.h"
@@ -136,6 +138,61 @@ TEST(MessageLine, WaitCutsLongTextsAndNeedsReturn) {
   con.keys("");
   msg_show(std::string(64, 'm') + " Press <Return>");
   EXPECT_EQ(con.row(22), std::string(64, 'm') + " Press <Return>");
+}
+
+// The message line shown over what the line holds (a progress text one count further, a longer
+// or shorter text, the same one, other attributes, a tab, a bell) leaves the screen, the cursor
+// and the attribute as clearing the line and writing the text does, in every message row.
+TEST(MessageLine, ShowLeavesTheScreenAsClearingAndWritingDoes) {
+  ScriptedConsole con;
+  struct Case {
+    const char* before;
+    void (*before_attr)();
+    std::string text;
+  };
+  const Case cases[] = {
+      {"Inputting records for sort... 10", attr_bold, "Inputting records for sort... 20"},
+      {"Inputting records for sort... 90", attr_bold, "Inputting records for sort... 100"},
+      {"Outputting sorted records... 100", attr_bold, "Sorting 5 records..."},
+      {"Sorting 5 records...", attr_bold, "Sorting 5 records..."},
+      {"Sorting 5 records...", attr_normal, "Sorting 5 records..."},
+      {"", attr_reverse, "Sorting 5 records..."},
+      {"Some text", attr_bold, ""},
+      {"Some text", attr_bold, "a\tb"},
+      {"Some text", attr_bold, "\aBell"},
+      {"Some text", attr_bold, std::string(79, 'x')},
+  };
+  for (const int row : {22, 24}) {
+    msg_set(row, attr_bold);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(row) + ": " + c.before + " -> " + c.text);
+      auto prepare = [&] {
+        attr_normal();
+        scr_clear();
+        scr_goto(row - 1, 0);
+        scr_puts("above");
+        scr_goto(row, 0);
+        c.before_attr();
+        scr_puts(c.before);
+        scr_goto(3, 7);
+        attr_normal();
+      };
+      prepare();
+      msg_clear();
+      scr_puts(c.text);
+      const ScreenBuffer want = scr_buffer();
+      const std::uint8_t want_attr = attr_current();
+      const int want_row = scr_row();
+      const int want_col = scr_col();
+      prepare();
+      msg_show(c.text);
+      EXPECT_EQ(scr_buffer(), want);
+      EXPECT_EQ(attr_current(), want_attr);
+      EXPECT_EQ(scr_row(), want_row);
+      EXPECT_EQ(scr_col(), want_col);
+    }
+  }
+  msg_set(22, attr_bold);
 }
 
 TEST(YesNo, AnswersWithAndWithoutReturn) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <charconv>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -153,6 +154,7 @@ class SortEngine {
   bool poll_output();
   void cleanup();
   void fail_with(std::string_view text);
+  std::string_view counted(std::string_view text, std::uint32_t count);
   std::size_t room() const { return block_.size - kRunDescriptorSize * runs_.size(); }
   std::uint8_t* at(std::size_t offset) { return block_.bytes() + offset; }
 
@@ -173,7 +175,24 @@ class SortEngine {
   bool merge_made_ = false;  // merge.tmp exists and must be deleted
   std::int64_t merge_length_ = 0;
   std::vector<Run> runs_;
+  std::array<char, 64> progress_;  // the last progress text made by counted()
+  std::size_t progress_text_ = 0;  // the length of its text before the count
 };
+
+// A progress text followed by a space and the count, written as "%lu" would, in a buffer of the
+// engine's own (it is shown every few records); valid until the next call.
+std::string_view SortEngine::counted(std::string_view text, std::uint32_t count) {
+  if (progress_text_ != text.size() + 1 ||
+      std::string_view(progress_.data(), text.size()) != text) {
+    std::copy(text.begin(), text.end(), progress_.begin());
+    progress_[text.size()] = ' ';
+    progress_text_ = text.size() + 1;
+  }
+  char* const digits = progress_.data() + progress_text_;
+  const auto [end, error] = std::to_chars(digits, progress_.data() + progress_.size(), count);
+  (void)error;  // ten digits always fit
+  return {progress_.data(), static_cast<std::size_t>(end - progress_.data())};
+}
 
 // Simulates the runs before any input: every run takes a descriptor from the block, and the
 // merge needs one record of buffer per run besides the minimum.
@@ -227,10 +246,8 @@ bool SortEngine::input_runs() {
       if (index % kPollEvery == 0) {
         if (ufile_break_pressed()) return false;
         if (!quiet_) {
-          // Shown every few records: the count is written as "%lu" would, without the formatter.
-          ufile_progress(accepted_ == 0
-                             ? std::string("Inputting records for sort...")
-                             : "Inputting records for sort... " + std::to_string(accepted_));
+          constexpr std::string_view kInputting = "Inputting records for sort...";
+          ufile_progress(accepted_ == 0 ? kInputting : counted(kInputting, accepted_));
         }
       }
     }
@@ -371,7 +388,7 @@ bool SortEngine::poll_output() {
   if (put_out_ % kPollEvery != 0) return true;
   if (ufile_break_pressed()) return false;
   if (!quiet_) {
-    ufile_progress("Outputting sorted records... " + std::to_string(put_out_));  // "%lu"
+    ufile_progress(counted("Outputting sorted records...", put_out_));
   }
   return true;
 }
