@@ -38,7 +38,8 @@ std::span<const std::uint8_t> date_of(const IndividualRecord& r, std::size_t eve
 void year_or_fallback(const IndividualRecord& r, std::size_t first, std::size_t second,
                       char (&out)[5]) {
   const std::span<const std::uint8_t> date = date_of(r, first);
-  year_column(date_unpack(date).year != 0 ? date : date_of(r, second), out);
+  const bool has_year = date[0] != 0 || (date[1] >> 4) != 0;  // date_unpack's year
+  year_column(has_year ? date : date_of(r, second), out);
 }
 
 std::uint16_t year_number_or_fallback(const IndividualRecord& r, std::size_t first,
@@ -50,21 +51,25 @@ std::uint16_t year_number_or_fallback(const IndividualRecord& r, std::size_t fir
 }  // namespace
 
 void year_column(std::span<const std::uint8_t> date, char (&out)[5]) {
+  // The packed fields read in place (see date_unpack): this runs for every line of a list.
+  const unsigned b0 = date[0];
+  const unsigned b1 = date[1];
+  const unsigned b2 = date[2];
   out[0] = '\0';
-  if (date_is_empty(date)) return;
-  const DateParts d = date_unpack(date);
-  if (d.month > 12) {
-    const std::string_view word = date_status_word(d.month).substr(0, 4);
+  if (b0 == 0 && b1 == 0 && b2 <= 3) return;  // no date
+  const unsigned month = (b1 & 15u) << 1 | b2 >> 7;
+  if (month > 12) {
+    const std::string_view word = date_status_word(static_cast<int>(month)).substr(0, 4);
     std::copy(word.begin(), word.end(), out);
     out[word.size()] = '\0';
     return;
   }
-  unsigned year = d.year;  // at most 4095: four digits
+  unsigned year = b0 << 4 | b1 >> 4;  // at most 4095: four digits
+  const bool blank = year == 0;
   for (int i = 3; i >= 0; --i) {
-    out[i] = year != 0 || i == 3 ? static_cast<char>('0' + year % 10) : ' ';
+    out[i] = blank || (year == 0 && i != 3) ? ' ' : static_cast<char>('0' + year % 10);
     year /= 10;
   }
-  if (d.year == 0) std::fill_n(out, 4, ' ');
   out[4] = '\0';
 }
 
@@ -176,13 +181,29 @@ bool ListPeople::read(RecordNumber n, IndividualBuffer* out) const {
   return true;
 }
 
+std::string_view ListPeople::relative_name(RecordNumber n, int width) const {
+  if (const NameSlot* slot = kept_name(n, width)) return {slot->text.data(), slot->size};
+  IndividualBuffer person;
+  if (!read(n, &person)) return {};
+  return name_of(person, width);
+}
+
 std::string_view ListPeople::relative_name(const IndividualBuffer& person, int width) const {
-  constexpr std::size_t kNameSlots = 2048;
-  if (names_.empty()) names_.resize(kNameSlots);
-  NameSlot& slot = names_[person.number % names_.size()];
-  if (person.number != kNoRecord && slot.number == person.number && slot.width == width) {
-    return std::string_view(slot.text.data(), slot.size);
+  if (const NameSlot* slot = kept_name(person.number, width)) {
+    return {slot->text.data(), slot->size};
   }
+  return name_of(person, width);
+}
+
+const ListPeople::NameSlot* ListPeople::kept_name(RecordNumber n, int width) const {
+  constexpr std::size_t kNameSlots = 16384;
+  if (names_.empty()) names_.resize(kNameSlots);
+  const NameSlot& slot = names_[n % names_.size()];
+  return n != kNoRecord && slot.number == n && slot.width == width ? &slot : nullptr;
+}
+
+std::string_view ListPeople::name_of(const IndividualBuffer& person, int width) const {
+  NameSlot& slot = names_[person.number % names_.size()];
   last_name_ = list_name_text(person.record, person.number, width);
   const std::string_view name = last_name_.view();
   if (person.number != kNoRecord && last_name_.complete && name.size() <= slot.text.size()) {

@@ -87,6 +87,8 @@ class ListPeople {
   // lines that name the same person again; valid until the next call. A name whose texts could
   // not all be read is not kept, so each line naming it shows the failure as before.
   std::string_view relative_name(const IndividualBuffer& person, int width) const;
+  // The same for a record the table holds, read from it only when its name is not kept.
+  std::string_view relative_name(RecordNumber n, int width) const;
 
   // The relatives a person's lines name, as relative_of and later_spouses_each find them: the
   // spouse (mark blank) or the father (mark "*"), and each later spouse to print.
@@ -127,6 +129,10 @@ class ListPeople {
     std::array<char, 32> text;
   };
   mutable std::vector<NameSlot> names_;  // by record number modulo its size, made when first used
+  // The slot holding the name of record n in `width` columns, or nullptr.
+  const NameSlot* kept_name(RecordNumber n, int width) const;
+  // Names the person (after kept_name found no slot) and keeps the name when it is whole.
+  std::string_view name_of(const IndividualBuffer& person, int width) const;
   // By marriage number: the husband, kDeletedHusband when the marriage is deleted, or kUnknown.
   static constexpr std::uint32_t kUnknown = 0xFFFFFFFF;
   static constexpr std::uint32_t kDeletedHusband = 0x10000;
@@ -184,22 +190,6 @@ bool later_spouses_each(
 template <typename Line, std::size_t N, typename NameOf>
 bool print_with_spouses(const IndividualBuffer& person, Line line, const FormField (&layout)[N],
                         NameOf name_of, int width, const ListPeople* people = nullptr) {
-  ListPeople::LineRelatives found;
-  if (people != nullptr && people->line_relatives(person, &found)) {
-    IndividualBuffer relative;
-    if (found.relative != kNoRecord && people->read(found.relative, &relative)) {
-      line.mark[0] = found.mark;
-      set_text(line.relative, name_of(relative, width));
-    }
-    if (!pr_lines(1, &line, layout)) return false;
-    for (int i = 0; i < found.later_count; ++i) {
-      if (!people->read(found.later[static_cast<std::size_t>(i)], &relative)) continue;
-      Line later{};
-      set_text(later.relative, name_of(relative, width));
-      if (!pr_lines(1, &later, layout)) return false;
-    }
-    return true;
-  }
   bool no_later_spouses = false;
   const Relative relative = relative_of(person, people, &no_later_spouses);
   if (relative.person.number != kNoRecord) {

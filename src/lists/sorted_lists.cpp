@@ -196,6 +196,23 @@ bool name_list_print(const IndividualBuffer& person, std::string_view name,
   birth_year_into(person.record, line.birth);
   death_year_into(person.record, line.death);
   set_text(line.parents, mrin_text(person.record.parents_marriage()));
+  // The relatives from the run's tables when they can tell them, else from the walks.
+  ListPeople::LineRelatives found;
+  if (people != nullptr && people->line_relatives(person, &found)) {
+    const int width = column_width(line.relative);
+    if (found.relative != kNoRecord) {
+      line.mark[0] = found.mark;
+      set_text(line.relative, people->relative_name(found.relative, width));
+    }
+    if (!pr_lines(1, &line, kNameLine)) return false;
+    for (int i = 0; i < found.later_count; ++i) {
+      NameLine later{};
+      set_text(later.relative,
+               people->relative_name(found.later[static_cast<std::size_t>(i)], width));
+      if (!pr_lines(1, &later, kNameLine)) return false;
+    }
+    return true;
+  }
   ListNameText held;
   return print_with_spouses(
       person, line, kNameLine,
