@@ -73,22 +73,22 @@ struct Keyed {
   std::uint32_t offset;
 };
 
+// The counts of each value of each byte of the keys, for radix_by_key.
+using KeyByteCounts = std::array<std::array<std::uint32_t, 256>, 8>;
+
+void count_key_bytes(KeyByteCounts& counts, std::uint64_t key) {
+  for (std::size_t d = 0; d < counts.size(); ++d) ++counts[d][key >> (8 * d) & 0xFF];
+}
+
 // Puts the n pairs of `pairs` in ascending order of their keys, pairs of equal keys in the order
-// they had (a least-significant-byte-first radix sort); `spare` is room for n more.
-void radix_by_key(Keyed* pairs, Keyed* spare, std::size_t n) {
-  constexpr int kDigits = 8;
-  constexpr std::size_t kValues = 256;
+// they had (a least-significant-byte-first radix sort); `spare` is room for n more, `counts`
+// holds the counts of the keys' bytes and is used up.
+void radix_by_key(Keyed* pairs, Keyed* spare, std::size_t n, KeyByteCounts& counts) {
   if (n < 2) return;
-  std::vector<std::array<std::uint32_t, kValues>> counts(kDigits);
-  for (auto& c : counts) c.fill(0);
-  for (std::size_t k = 0; k < n; ++k) {
-    const std::uint64_t key = pairs[k].key;
-    for (int d = 0; d < kDigits; ++d) ++counts[static_cast<std::size_t>(d)][key >> (8 * d) & 0xFF];
-  }
   Keyed* from = pairs;
   Keyed* to = spare;
-  for (int d = 0; d < kDigits; ++d) {
-    auto& count = counts[static_cast<std::size_t>(d)];
+  for (std::size_t d = 0; d < counts.size(); ++d) {
+    auto& count = counts[d];
     // A byte that is the same in every key moves nothing.
     if (count[from[0].key >> (8 * d) & 0xFF] == n) continue;
     std::uint32_t start = 0;
@@ -146,7 +146,9 @@ class SortEngine {
   bool input_runs();
   void sort_offsets(std::uint32_t* offsets, std::size_t n);
   bool sort_keyed(std::uint32_t* offsets, std::size_t n);
-  void sort_words(Keyed* pairs, Keyed* spare, std::size_t n, int word, int words, bool keys_decide);
+  template <typename Prefix>
+  void sort_words(Keyed* pairs, Keyed* spare, std::size_t n, int word, int words, bool keys_decide,
+                  Prefix prefix);
   bool write_run(const std::uint32_t* offsets, std::size_t n);
   bool output_memory(std::size_t n);
   bool merge();
@@ -300,7 +302,15 @@ bool SortEngine::sort_keyed(std::uint32_t* offsets, std::size_t n) {
   }
   // Records whose keys are all equal are equal for the case-blind order.
   const bool keys_decide = nocase;
-  sort_words(keyed.get(), spare.get(), n, 0, words, keys_decide);
+  if (prefix_ == &prefix_nocase) {
+    // The common order's key, called directly so that it is compiled into the sort.
+    sort_words(keyed.get(), spare.get(), n, 0, words, keys_decide,
+               [](const std::uint8_t* record, int record_size) {
+                 return prefix_nocase(record, record_size);
+               });
+  } else {
+    sort_words(keyed.get(), spare.get(), n, 0, words, keys_decide, prefix_);
+  }
   for (std::size_t k = 0; k < n; ++k) offsets[k] = keyed[k].offset;
   return true;
 }
@@ -308,19 +318,24 @@ bool SortEngine::sort_keyed(std::uint32_t* offsets, std::size_t n) {
 // Orders pairs[0, n), which are in ascending order of offset and equal in the keys of words
 // before `word`, by the key of the record's eight bytes from 8 * word, then by the keys of the
 // following words and at last by the comparison (unless the keys decide) and the offset.
+template <typename Prefix>
 void SortEngine::sort_words(Keyed* pairs, Keyed* spare, std::size_t n, int word, int words,
-                            bool keys_decide) {
+                            bool keys_decide, Prefix prefix) {
   const std::uint8_t* base = block_.bytes();
   const int size = static_cast<int>(size_);
   const int skip = 8 * word;
-  for (std::size_t k = 0; k < n; ++k) {
-    pairs[k].key = prefix_(base + pairs[k].offset + skip, size - skip);
-  }
+  auto key_of = [&](const Keyed& pair) { return prefix(base + pair.offset + skip, size - skip); };
   // A radix sort keeps the order of offsets among equal keys; so does the offset as the last key.
   constexpr std::size_t kRadixFrom = 256;
   if (n >= kRadixFrom) {
-    radix_by_key(pairs, spare, n);
+    KeyByteCounts counts{};
+    for (std::size_t k = 0; k < n; ++k) {
+      pairs[k].key = key_of(pairs[k]);
+      count_key_bytes(counts, pairs[k].key);
+    }
+    radix_by_key(pairs, spare, n, counts);
   } else {
+    for (std::size_t k = 0; k < n; ++k) pairs[k].key = key_of(pairs[k]);
     std::sort(pairs, pairs + n, [](const Keyed& a, const Keyed& b) {
       return a.key != b.key ? a.key < b.key : a.offset < b.offset;
     });
@@ -332,7 +347,7 @@ void SortEngine::sort_words(Keyed* pairs, Keyed* spare, std::size_t n, int word,
     while (last < n && pairs[last].key == pairs[first].key) ++last;
     if (last - first > 1) {
       if (!last_word) {
-        sort_words(pairs + first, spare, last - first, word + 1, words, keys_decide);
+        sort_words(pairs + first, spare, last - first, word + 1, words, keys_decide, prefix);
       } else {
         std::sort(pairs + first, pairs + last, [this, base, size](const Keyed& a, const Keyed& b) {
           const int c = compare_(base + a.offset, base + b.offset, size);

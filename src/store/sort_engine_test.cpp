@@ -207,7 +207,8 @@ TEST_F(SortEngineTest, CaseBlindWordKeysAgreeWithTheRecordsAtEverySize) {
       return sort_compare_nocase(reinterpret_cast<const std::uint8_t*>(a.data()),
                                  reinterpret_cast<const std::uint8_t*>(b.data()), size) < 0;
     });
-    for (std::size_t block : {kSortBlockSize, std::size_t{8192}}) {
+    // Runs of a few hundred records and more, so that they too go through the radix pass.
+    for (std::size_t block : {kSortBlockSize, std::size_t{16384}}) {
       SCOPED_TRACE(std::to_string(size) + "-byte records" +
                    (block == kSortBlockSize ? " in memory" : " merged"));
       std::vector<std::string> out;
