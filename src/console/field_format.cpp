@@ -53,6 +53,19 @@ std::string shifted_text(std::uint16_t record_number, long start) {
   return std::to_string(static_cast<long>(record_number) + start - 1);  // as "%ld"
 }
 
+void shifted_text_into(std::uint16_t record_number, long start, std::span<char> out) {
+  std::array<char, 24> digits;
+  std::size_t size = 0;
+  if (record_number != 0) {
+    const char* end = std::to_chars(digits.data(), digits.data() + digits.size(),
+                                    static_cast<long>(record_number) + start - 1)
+                          .ptr;
+    size = std::min(static_cast<std::size_t>(end - digits.data()), out.size() - 1);
+  }
+  std::copy_n(digits.data(), size, out.data());
+  out[size] = '\0';
+}
+
 void shifted_display(const void* value, int width, long start) {
   const int w = number_width(width);
   const std::uint16_t record_number = value != nullptr ? get_u16le(bytes_at(value, 2), 0) : 0;
@@ -130,6 +143,14 @@ std::string rin_text(std::uint16_t record_number) {
 
 std::string mrin_text(std::uint16_t record_number) {
   return shifted_text(record_number, first_mrin());
+}
+
+void rin_text_into(std::uint16_t record_number, std::span<char> out) {
+  shifted_text_into(record_number, first_rin(), out);
+}
+
+void mrin_text_into(std::uint16_t record_number, std::span<char> out) {
+  shifted_text_into(record_number, first_mrin(), out);
 }
 
 KeyCode rin_entry(long* value, int width) { return shifted_entry(value, width, first_rin()); }

@@ -31,6 +31,10 @@ void field_format_register_types();
 // The RIN or MRIN of a record number as shown ("%ld"), or an empty text for 0.
 std::string rin_text(std::uint16_t record_number);
 std::string mrin_text(std::uint16_t record_number);
+// The same texts written into a text column of out.size() - 1 characters (cut to fit) and a
+// terminator, without building a string. REQUIRES: !out.empty().
+void rin_text_into(std::uint16_t record_number, std::span<char> out);
+void mrin_text_into(std::uint16_t record_number, std::span<char> out);
 // Lets the user type a RIN (MRIN) at the cursor, five digits at most, starting from the RIN of
 // the record number in *value (0 for 0), and stores the record number of the typed RIN in
 // *value: RIN - start_rin + 1 when the RIN is at least start_rin, else 0 (not on this disk).

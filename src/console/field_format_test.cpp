@@ -119,6 +119,14 @@ TEST_F(FieldFormat, RinsAndMrinsAreShiftedByTheStartingNumbers) {
   EXPECT_EQ(rin_text(1), "500");
   EXPECT_EQ(rin_text(0), "");
   EXPECT_EQ(mrin_text(3), "22");
+  // Into a column: the same text, cut to the column.
+  for (const std::uint16_t n : {0, 1, 9, 60000}) {
+    char column[6];
+    rin_text_into(n, column);
+    EXPECT_EQ(column, rin_text(n).substr(0, 5));
+    mrin_text_into(n, column);
+    EXPECT_EQ(column, mrin_text(n).substr(0, 5));
+  }
   const std::uint8_t one[2] = {1, 0};
   EXPECT_EQ(shown(kFieldRin, 5, one), "  500");
   EXPECT_EQ(shown(kFieldMrin, 5, one), "  20");

@@ -192,10 +192,10 @@ bool name_list_print(const IndividualBuffer& person, std::string_view name,
                      const ListPeople* people) {
   NameLine line{};
   set_text(line.name, name);
-  set_text(line.rin, rin_text(person.number));
+  rin_text_into(person.number, line.rin);
   birth_year_into(person.record, line.birth);
   death_year_into(person.record, line.death);
-  set_text(line.parents, mrin_text(person.record.parents_marriage()));
+  mrin_text_into(person.record.parents_marriage(), line.parents);
   // The relatives from the run's tables when they can tell them, else from the walks.
   ListPeople::LineRelatives found;
   if (people != nullptr && people->line_relatives(person, &found)) {

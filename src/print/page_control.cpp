@@ -1,6 +1,7 @@
 #include "print/page_control.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <optional>
@@ -165,6 +166,26 @@ std::size_t text_length(const char* text, std::size_t width, std::size_t readabl
   return i;
 }
 
+// A text member lies at the same place in every record of its type: the place is found once
+// per member (for each entry of a block) and kept, so the text is found without a call.
+struct KeptMember {
+  const void* (*member)(const void* record) = nullptr;
+  std::ptrdiff_t offset = 0;
+};
+std::array<KeptMember, 16> g_kept_members;
+
+const char* member_text(const FormField& entry, const void* record, std::size_t index) {
+  if (entry.member == nullptr || record == nullptr || index >= g_kept_members.size()) {
+    return static_cast<const char*>(form_shown_value(entry, record));
+  }
+  KeptMember& kept = g_kept_members[index];
+  if (kept.member != entry.member) {
+    kept.member = entry.member;
+    kept.offset = static_cast<const char*>(entry.member(record)) - static_cast<const char*>(record);
+  }
+  return static_cast<const char*>(record) + kept.offset;
+}
+
 // A plain text block from row `top`: the cells, fill and bold marks form_draw would store, and
 // the position it would leave. Composition is switched on only for a field whose characters
 // move the position (it goes through the text display then); otherwise the cells are stored
@@ -181,7 +202,7 @@ void draw_plain_block(int top, std::span<const FormField> table, const void* rec
     if (form_is_end(entry)) break;
     if ((entry.flags & kFormOffset) != 0 && record == nullptr) continue;
     drawn = true;
-    const char* text = static_cast<const char*>(form_shown_value(entry, record));
+    const char* text = member_text(entry, record, static_cast<std::size_t>(&entry - table.data()));
     const std::size_t cells = entry.width;
     bool moves = false;
     // A text member holds its width and a terminator; other texts are read up to their end.
