@@ -177,6 +177,7 @@ class SortEngine {
   bool merge_made_ = false;  // merge.tmp exists and must be deleted
   std::int64_t merge_length_ = 0;
   std::vector<Run> runs_;
+  KeyByteCounts counts_;           // for the radix passes of sort_words
   std::array<char, 64> progress_;  // the last progress text made by counted()
   std::size_t progress_text_ = 0;  // the length of its text before the count
 };
@@ -328,7 +329,9 @@ void SortEngine::sort_words(Keyed* pairs, Keyed* spare, std::size_t n, int word,
   // A radix sort keeps the order of offsets among equal keys; so does the offset as the last key.
   constexpr std::size_t kRadixFrom = 256;
   if (n >= kRadixFrom) {
-    KeyByteCounts counts{};
+    // One set of counts serves every level: a level is done with them before it goes deeper.
+    KeyByteCounts& counts = counts_;
+    for (auto& c : counts) c.fill(0);
     for (std::size_t k = 0; k < n; ++k) {
       pairs[k].key = key_of(pairs[k]);
       count_key_bytes(counts, pairs[k].key);
