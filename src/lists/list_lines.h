@@ -69,8 +69,9 @@ bool oldest_child(const MarriageRecord& family, IndividualBuffer* out);
 // The individuals a list reads again while it prints its lines, kept from its input pass, which
 // read every record once: of each record read, the parts the lines use (names, sex, the four
 // event dates, the two marriage links; the ID number when names carry it). A record it does not
-// hold is read with indiv_read, which shows a failure as always. It lives for one run of a list
-// (the data files do not change while a list runs).
+// hold is read with indiv_read, which shows a failure as always. The marriage links the lines
+// follow are read once, in runs, when first needed. It lives for one run of a list (the data
+// files do not change while a list runs).
 class ListPeople {
  public:
   explicit ListPeople(std::uint32_t count);
