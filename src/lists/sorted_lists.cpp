@@ -524,26 +524,32 @@ class IndividualInput {
 
   template <typename Make>
   bool next(std::uint8_t* dest, Make make) {
-    IndividualBuffer person;
+    // One buffer for every call: a record read fills it whole.
     bool read = false;
-    if (!scan_.next(&person, &read) || !read || person.record.deleted()) return false;
-    return make(person, dest);
+    if (!scan_.next(&person_, &read) || !read || person_.record.deleted()) return false;
+    return make(person_, dest);
   }
 
  private:
   IndividualScan scan_;
+  IndividualBuffer person_;
 };
+
+// The name list's record of `person`, written whole into `record`.
+void put_name_sort_record(const IndividualBuffer& person, std::span<std::uint8_t> record) {
+  // No RIN or ID suffix in the key.
+  put_text(record, name_sort_layout::kListName, name_sort_layout::kListNameWidth,
+           list_name_text(person.record, kNoRecord, name_sort_layout::kListNameWidth));
+  put_u16le(record, name_sort_layout::kRecordNumber, person.number);
+}
 
 }  // namespace
 
 // ---- Sort records ----
 
 NameSortRecord name_sort_record(const IndividualBuffer& person) {
-  NameSortRecord record{};
-  // No RIN or ID suffix in the key.
-  put_text(record, name_sort_layout::kListName, name_sort_layout::kListNameWidth,
-           list_name_text(person.record, kNoRecord, name_sort_layout::kListNameWidth));
-  put_u16le(record, name_sort_layout::kRecordNumber, person.number);
+  NameSortRecord record;
+  put_name_sort_record(person, record);
   return record;
 }
 
@@ -637,8 +643,7 @@ void sorted_list_name() {
     IndividualInput in(count, &people);
     const SortInput input = [&in](std::uint8_t* dest, std::uint32_t) {
       return in.next(dest, [](const IndividualBuffer& person, std::uint8_t* out) {
-        const NameSortRecord record = name_sort_record(person);
-        std::memcpy(out, record.data(), record.size());
+        put_name_sort_record(person, std::span<std::uint8_t>(out, name_sort_layout::kSize));
         return true;
       });
     };
