@@ -207,6 +207,10 @@ TEST_F(PageControlTest, TextBlocksStoreWhatTheFormsEngineDraws) {
                                     form_text_member<&Line::b>(1, 0), form_end()};
   constexpr FormField kBold[] = {form_text_member<&Line::a>(0, 2, kFormBold),
                                  form_text_member<&Line::b>(0, 12), form_end()};
+  // Plain fields before and after one the forms engine must draw.
+  constexpr FormField kMixed[] = {form_text_member<&Line::a>(0, 0),
+                                  form_text_member<&Line::b>(0, 10, kFormBold),
+                                  form_text_member<&Line::c>(1, 4), form_end()};
   struct Case {
     const char* name;
     std::span<const FormField> table;
@@ -223,6 +227,8 @@ TEST_F(PageControlTest, TextBlocksStoreWhatTheFormsEngineDraws) {
       {"other control characters take cells", kPlain, {"x\001y\nz", "\007ab", "\t"}, false, false},
       {"past the page edge", kPastTheEdge, {"LONGNAME", "", ""}, false, false},
       {"bold field", kBold, {"BOLD", "not", ""}, false, false},
+      {"a bold field between plain ones", kMixed, {"ab", "BOLD", "c"}, false, false},
+      {"a moving text between plain ones", kMixed, {"ab\ncd", "x", "c"}, false, false},
       {"a text of its own", kOwnText, {"", "b\rc", ""}, false, false},
       {"no record", kPlain, {}, false, true},
   };
