@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "base/config_block.h"
 #include "console/screen.h"
@@ -193,6 +194,40 @@ TEST(MessageLine, ShowLeavesTheScreenAsClearingAndWritingDoes) {
     }
   }
   msg_set(22, attr_bold);
+}
+
+// Texts shown one after the other, as the sort's progress is, with the line left as the last
+// one drew it or written over between two of them, each leave the screen as the whole path does
+// from the same screen.
+TEST(MessageLine, ShowAfterShowLeavesTheScreenAsClearingAndWritingDoes) {
+  ScriptedConsole con;
+  attr_normal();
+  scr_clear();
+  const std::vector<std::string> texts = {
+      "Inputting records for sort...",     "Inputting records for sort... 10",
+      "Inputting records for sort... 20",  "Inputting records for sort... 100",
+      "Inputting records for sort... 100", "Sorting 100 records...",
+      "Outputting sorted records... 10",   "",
+      "Outputting sorted records... 20",   "x",
+      "Outputting sorted records... 30"};
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    SCOPED_TRACE(texts[i]);
+    if (i == 9) {
+      // Something else writes on the line between two texts.
+      scr_goto(22, 3);
+      attr_reverse();
+      scr_puts("over");
+    }
+    scr_save();
+    msg_clear();
+    scr_puts(texts[i]);
+    const ScreenBuffer want = scr_buffer();
+    const std::uint8_t want_attr = attr_current();
+    scr_restore();
+    msg_show(texts[i]);
+    EXPECT_EQ(scr_buffer(), want);
+    EXPECT_EQ(attr_current(), want_attr);
+  }
 }
 
 TEST(YesNo, AnswersWithAndWithoutReturn) {
