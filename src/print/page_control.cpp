@@ -168,6 +168,23 @@ std::size_t text_length(const char* text, std::size_t width, std::size_t readabl
 
 // A text member lies at the same place in every record of its type: the place is found once
 // per member (for each entry of a block) and kept, so the text is found without a call.
+std::uint64_t load_marks(const std::uint8_t* p) {
+  std::uint64_t w = 0;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+
+// True when a row of the page holds a bold mark, tested eight marks at a time.
+bool row_has_bold(const PageImage& page, int row) {
+  const auto width = static_cast<std::size_t>(page.width);
+  const std::uint8_t* marks = page.bold.data() + static_cast<std::size_t>(row) * width;
+  std::uint64_t any = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= width; i += 8) any |= load_marks(marks + i);
+  for (; i < width; ++i) any |= marks[i];
+  return any != 0;
+}
+
 struct KeptMember {
   const void* (*member)(const void* record) = nullptr;
   std::ptrdiff_t offset = 0;
@@ -195,6 +212,8 @@ void draw_plain_block(int top, std::span<const FormField> table, const void* rec
   const auto fill = static_cast<std::uint8_t>(scr_fill());
   const auto width = static_cast<std::size_t>(page.width);
   std::optional<ScopedComposition> composing;
+  constexpr std::size_t kNoRow = ~std::size_t{0};
+  std::size_t clear_row = kNoRow;  // a row known to hold no bold marks
   bool drawn = false;
   int row = 0;
   int col = 0;
@@ -226,7 +245,11 @@ void draw_plain_block(int top, std::span<const FormField> table, const void* rec
     std::uint8_t* out = page.cells.data() + at;
     copy_cells(out, text, n);
     set_cells(out + n, fill, cells - n);
-    set_cells(page.bold.data() + at, 0, cells);
+    // A row without bold marks (every list line's) needs none cleared.
+    if (static_cast<std::size_t>(row) != clear_row) {
+      clear_row = row_has_bold(page, row) ? kNoRow : static_cast<std::size_t>(row);
+    }
+    if (clear_row == kNoRow) set_cells(page.bold.data() + at, 0, cells);
     col = static_cast<int>(std::min(static_cast<std::size_t>(col) + cells, width - 1));
   }
   if (!drawn) return;
