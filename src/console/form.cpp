@@ -11,7 +11,6 @@
 
 namespace {
 
-std::array<FieldType, kFieldTypeCount> g_types{};
 const FormValidator* g_validators = nullptr;
 
 // Nested tables deeper than this are not followed (a table that contains itself would
@@ -260,17 +259,14 @@ void form_field_refused(const char* why) {
   std::abort();
 }
 
+std::array<FieldType, kFieldTypeCount> form_field_types{};
+
 void field_type_register(int kind, FieldDisplay display, FieldEdit edit) {
   if (kind < 0 || kind >= kFieldTypeCount) return;
-  g_types[static_cast<std::size_t>(kind)] = {display, edit};
+  form_field_types[static_cast<std::size_t>(kind)] = {display, edit};
 }
 
-FieldType field_type(int kind) {
-  if (kind < 0 || kind >= kFieldTypeCount) return {};
-  return g_types[static_cast<std::size_t>(kind)];
-}
-
-void field_types_clear() { g_types.fill({}); }
+void field_types_clear() { form_field_types.fill({}); }
 
 void form_draw(int row, int col, std::span<const FormField> table, const void* record) {
   draw_table(row, col, table, record, 0);

@@ -87,8 +87,13 @@ enum FieldKind : std::uint8_t {
 // Makes (display, edit) the routines of `kind` (either may be nullptr). A kind outside 0-35 is
 // ignored.
 void field_type_register(int kind, FieldDisplay display, FieldEdit edit);
+// The table the routines are registered in (read it through field_type).
+extern std::array<FieldType, kFieldTypeCount> form_field_types;
 // The routines of `kind`; none for a kind outside 0-35.
-FieldType field_type(int kind);
+inline FieldType field_type(int kind) {
+  if (kind < 0 || kind >= kFieldTypeCount) return {};
+  return form_field_types[static_cast<std::size_t>(kind)];
+}
 // Empties the table (tests).
 void field_types_clear();
 
