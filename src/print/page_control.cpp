@@ -166,8 +166,6 @@ std::size_t text_length(const char* text, std::size_t width, std::size_t readabl
   return i;
 }
 
-// A text member lies at the same place in every record of its type: the place is found once
-// per member (for each entry of a block) and kept, so the text is found without a call.
 std::uint64_t load_marks(const std::uint8_t* p) {
   std::uint64_t w = 0;
   std::memcpy(&w, p, sizeof w);
@@ -185,6 +183,8 @@ bool row_has_bold(const PageImage& page, int row) {
   return any != 0;
 }
 
+// A text member lies at the same place in every record of its type: the place is found once
+// per member (for each entry of a block) and kept, so the text is found without a call.
 struct KeptMember {
   const void* (*member)(const void* record) = nullptr;
   std::ptrdiff_t offset = 0;
