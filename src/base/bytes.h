@@ -98,3 +98,12 @@ inline void put_text(std::span<std::uint8_t> bytes, std::size_t offset, std::siz
   if (n > 0) std::memcpy(bytes.data() + offset, text.data(), n);
   if (width > n) std::memset(bytes.data() + offset + n, 0, width - n);
 }
+
+// The bytes of an eight-byte word (read with memcpy) that are below `limit` (at most 0x80): the
+// high bit of each such byte set. The lowest set bit always marks the first such byte; bits
+// above it may be set for bytes that are not below the limit.
+constexpr std::uint64_t bytes_below(std::uint64_t word, std::uint8_t limit) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHigh = 0x8080808080808080;
+  return (word - kOnes * limit) & ~word & kHigh;
+}

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/bytes.h"
 #include "base/config_block.h"
 #include "console/mouse.h"
 #include "platform/ansi_interpreter.h"
@@ -92,13 +93,11 @@ bool page_moves(char c) { return c == 8 || c == 10 || c == 13; }
 // True when s holds a backspace, line feed or carriage return. Eight bytes at a time are
 // tested for a byte below 14; only a word that has one is looked at byte by byte.
 bool any_moves(std::string_view s) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101;
-  constexpr std::uint64_t kHigh = 0x8080808080808080;
   std::size_t i = 0;
   for (; i + 8 <= s.size(); i += 8) {
     std::uint64_t w = 0;
     std::memcpy(&w, s.data() + i, sizeof w);
-    if (((w - kOnes * 14) & ~w & kHigh) == 0) continue;
+    if (bytes_below(w, 14) == 0) continue;
     for (std::size_t k = i; k < i + 8; ++k) {
       if (page_moves(s[k])) return true;
     }

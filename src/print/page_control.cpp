@@ -7,6 +7,7 @@
 #include <optional>
 #include <utility>
 
+#include "base/bytes.h"
 #include "base/config_block.h"
 #include "base/format.h"
 #include "console/field_types.h"
@@ -143,14 +144,12 @@ void set_cells(std::uint8_t* cells, std::uint8_t value, std::size_t n) {
 // carriage return). The first `readable` bytes may be read whole: they are read eight at a time
 // for a byte below 14, which the terminator and those characters all are.
 std::size_t text_length(const char* text, std::size_t width, std::size_t readable, bool* moves) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101;
-  constexpr std::uint64_t kHigh = 0x8080808080808080;
   *moves = false;
   std::size_t i = 0;
   for (; i + 8 <= readable; i += 8) {
     std::uint64_t w = 0;
     std::memcpy(&w, text + i, sizeof w);
-    const std::uint64_t low = (w - kOnes * 14) & ~w & kHigh;
+    const std::uint64_t low = bytes_below(w, 14);
     if (low == 0) continue;
     // The lowest marked byte is the first one below 14: the terminator ends the text there, any
     // other is looked at with the rest one by one.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/bytes.h"
 #include "base/product.h"
 #include "console/form.h"
 #include "console/menu.h"
@@ -368,8 +369,8 @@ bool all_printable_ascii(const std::uint8_t* p, std::size_t n) {
   for (; n >= 8; p += 8, n -= 8) {
     std::uint64_t w = 0;
     std::memcpy(&w, p, sizeof w);
-    if (((w - kOnes * 0x20) & ~w & kHigh) != 0) return false;  // a byte below 0x20
-    if (((w + kOnes) | w) & kHigh) return false;               // a byte above 0x7E
+    if (bytes_below(w, 0x20) != 0) return false;
+    if (((w + kOnes) | w) & kHigh) return false;  // a byte above 0x7E
   }
   for (; n > 0; --n, ++p) {
     if (*p < 0x20 || *p >= 0x7F) return false;
