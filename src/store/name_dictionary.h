@@ -154,6 +154,14 @@ inline constexpr std::array<std::uint8_t, 4> kPlacePriorityWithoutLevel4 = {3, 1
 std::size_t name_format_into(char* out, int width, std::span<const std::uint8_t> priority,
                              std::span<const NamePart> table, std::string_view suffix);
 [[nodiscard]] std::size_t name_format_bound(int width, std::size_t entries, std::size_t suffix);
+// The line name_format_into writes when every entry is ranked and the whole texts fit: their
+// lengths, one character for each gap between the entries and the suffix together within
+// `width` (name_whole_length). Nothing is shortened then, so the texts are joined in table order
+// with the same separators, trailing commas removed and the suffix appended; nothing when every
+// text is empty. `out` holds name_whole_length characters; the length written.
+[[nodiscard]] std::size_t name_whole_length(std::span<const NamePart> table,
+                                            std::string_view suffix);
+std::size_t name_join_whole(char* out, std::span<const NamePart> table, std::string_view suffix);
 
 // The texts of `numbers` into out (same size), each at most 16 characters. A person name (five
 // numbers: surname, given1, given2, given3, title) has its surname in capitals when the
@@ -163,6 +171,11 @@ bool name_texts(std::span<std::string> out, std::span<const std::uint16_t> numbe
 // The same texts (at most 16) as views, with no string of their own, that hold until the next
 // call into the dictionary.
 bool name_text_views(std::span<std::string_view> out, std::span<const std::uint16_t> numbers);
+// The same for the five numbers of a person name, quicker when every text was read before (as
+// in a list, which names thousands of people from a few hundred texts).
+inline constexpr std::size_t kPersonNameParts = 5;
+bool name_person_text_views(std::span<std::string_view, kPersonNameParts> out,
+                            std::span<const std::uint16_t, kPersonNameParts> numbers);
 
 // The display name of an individual: given names, surname and title by the person-name
 // priority, in at most `width` characters, followed, when the configuration asks for numbers on
