@@ -54,14 +54,20 @@ std::string shifted_text(std::uint16_t record_number, long start) {
 }
 
 void shifted_text_into(std::uint16_t record_number, long start, std::span<char> out) {
-  std::array<char, 24> digits;
-  std::size_t size = 0;
-  if (record_number != 0) {
-    const char* end = std::to_chars(digits.data(), digits.data() + digits.size(),
-                                    static_cast<long>(record_number) + start - 1)
-                          .ptr;
-    size = std::min(static_cast<std::size_t>(end - digits.data()), out.size() - 1);
+  if (record_number == 0) {
+    out[0] = '\0';
+    return;
   }
+  const long number = static_cast<long>(record_number) + start - 1;
+  // Straight into the column when it fits (it always does in the lists), else cut to it.
+  if (const auto [end, error] = std::to_chars(out.data(), out.data() + out.size() - 1, number);
+      error == std::errc{}) {
+    *end = '\0';
+    return;
+  }
+  std::array<char, 24> digits;
+  const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
+  const std::size_t size = std::min(static_cast<std::size_t>(end - digits.data()), out.size() - 1);
   std::copy_n(digits.data(), size, out.data());
   out[size] = '\0';
 }

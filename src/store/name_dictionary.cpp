@@ -250,31 +250,6 @@ RecordNumber name_add(std::string_view text) {
 
 // ---- Display lines ----
 
-namespace {
-
-// Copies n bytes; texts of names are short, and pieces of fixed sizes are copied without a call
-// (two that overlap cover every length between the sizes).
-inline void copy_short(char* out, const char* from, std::size_t n) {
-  auto copy_ends = [&](auto size) {
-    constexpr std::size_t k = decltype(size)::value;
-    std::memcpy(out, from, k);
-    std::memcpy(out + n - k, from + n - k, k);
-  };
-  if (n >= 16) {
-    std::memcpy(out, from, n);
-  } else if (n >= 8) {
-    copy_ends(std::integral_constant<std::size_t, 8>{});
-  } else if (n >= 4) {
-    copy_ends(std::integral_constant<std::size_t, 4>{});
-  } else if (n >= 2) {
-    copy_ends(std::integral_constant<std::size_t, 2>{});
-  } else if (n == 1) {
-    *out = *from;
-  }
-}
-
-}  // namespace
-
 std::size_t name_format_bound(int width, std::size_t entries, std::size_t suffix) {
   return static_cast<std::size_t>(std::max(width, 0)) + std::min(entries, std::size_t{6}) + suffix;
 }
@@ -316,7 +291,7 @@ std::size_t name_format_into(char* start, int width, std::span<const std::uint8_
       *out++ = alnum ? text[0] : text[1];
     } else if (length[j] > 0) {
       const std::size_t n = static_cast<std::size_t>(length[j]);
-      copy_short(out, text.data(), n);
+      name_detail::copy_short(out, text.data(), n);
       out += n;
     }
     char separator = table[j].separator;
@@ -331,36 +306,6 @@ std::size_t name_format_into(char* start, int width, std::span<const std::uint8_
     std::memcpy(out, suffix.data(), suffix.size());
     out += suffix.size();
   }
-  return static_cast<std::size_t>(out - start);
-}
-
-std::size_t name_whole_length(std::span<const NamePart> table, std::string_view suffix) {
-  std::size_t length = suffix.size() + (table.empty() ? 0 : table.size() - 1);
-  for (const NamePart& part : table) length += part.text.size();
-  return length;
-}
-
-std::size_t name_join_whole(char* start, std::span<const NamePart> table, std::string_view suffix) {
-  // name_format_into's second half with every entry's length its text's.
-  char* out = start;
-  bool any = false;
-  for (std::size_t j = 0; j < table.size(); ++j) {
-    const std::string_view text = table[j].text;
-    copy_short(out, text.data(), text.size());
-    out += text.size();
-    any = any || !text.empty();
-    const char separator = table[j].separator;
-    if (separator == ',') {
-      *out++ = ',';
-    } else if (separator != 0 && out != start && j + 1 < table.size() &&
-               !table[j + 1].text.empty()) {
-      *out++ = separator;
-    }
-  }
-  if (!any) return 0;
-  while (out != start && out[-1] == ',') --out;
-  copy_short(out, suffix.data(), suffix.size());
-  out += suffix.size();
   return static_cast<std::size_t>(out - start);
 }
 
