@@ -79,24 +79,122 @@ void ask_paper_feed() {
 
 // ---- Blocks of plain text fields ----
 
-// True when every field of the block is a text field in the normal attribute, shown by the
-// text display and lying within the page: such a block is stored into the page image directly,
-// one copy per field, where form_draw would go through a call per field and per attribute.
-bool plain_text_block(std::span<const FormField> table, int top, const PageImage& page) {
+// A block whose fields are all text fields in the normal attribute, shown by the text display and
+// lying within the page, is stored into the page image directly, one field at a time, where
+// form_draw would go through a call per field and per attribute. What the table alone tells
+// (that it is such a block, where each text lies, how far the block reaches) is judged once and
+// kept as a plan, used again for a table of the same bytes; the page and the block's first row
+// are checked against it every time.
+
+static_assert(std::endian::native == std::endian::little, "words are read lowest byte first");
+
+// A text field of a plain block.
+struct PlainField {
+  const char* text = nullptr;  // an absolute text
+  std::ptrdiff_t offset = 0;   // else (in_record) the text's place in the record
+  // The bytes from the text's start that may be read whole, and those before it: a text member
+  // may read all of its record. 0 and 0: the text is read no further than its terminator.
+  std::uint16_t after = 0;
+  std::uint16_t before = 0;
+  std::uint8_t row = 0;
+  std::uint8_t col = 0;
+  std::uint8_t width = 0;
+  bool in_record = false;
+  bool words = false;  // the field's text may be looked at a word at a time
+};
+
+constexpr std::size_t kPlanEntries = 32;
+
+struct PlainPlan {
+  // The table the plan was made from: where it was, its bytes, and whether the places of its
+  // members were found (they take a record).
+  const FormField* data = nullptr;
+  std::size_t size = 0;
+  alignas(FormField) std::array<unsigned char, kPlanEntries * sizeof(FormField)> bytes{};
+  bool members_placed = false;
+  bool plain = false;  // every entry up to the end is a plain text field
+  int rows = 0;        // the block's height: the highest row of a field + 1
+  int right = 0;       // the column after the field that reaches furthest
+  std::size_t count = 0;
+  std::array<PlainField, kPlanEntries> fields{};
+};
+
+// A few plans, for reports that draw their lines from more than one table (a heading and lines).
+std::array<PlainPlan, 4> g_plans;
+std::size_t g_next_plan = 0;
+
+bool plain_entry(const FormField& entry) {
   constexpr std::uint8_t kPlainFlags = kFormField | kFormOffset | kFormNoEdit;
-  const bool text_shown_as_text = field_type(kFieldText).display == &text_display &&
-                                  field_type(kFieldTextFull).display == &text_display;
-  if (!text_shown_as_text) return false;
+  if ((entry.flags & kFormField) == 0 || (entry.flags & ~kPlainFlags) != 0) return false;
+  return (entry.type == kFieldText || entry.type == kFieldTextFull) && entry.width != 0;
+}
+
+// Where a field's text may be read: a text member within its record (its place is found once,
+// with the first record), another text up to its terminator.
+void place_text(PlainField& f, const FormField& entry, const void* record) {
+  if ((entry.flags & kFormOffset) == 0) {
+    f.text = static_cast<const char*>(entry.value);
+    return;
+  }
+  f.in_record = true;
+  if (entry.member == nullptr) {
+    f.offset = entry.offset;
+    return;
+  }
+  if (record == nullptr) return;
+  const auto* start = static_cast<const char*>(record);
+  f.offset = static_cast<const char*>(entry.member(record)) - start;
+  if (f.offset < 0 || f.offset >= entry.record_size) return;
+  f.after = static_cast<std::uint16_t>(entry.record_size - f.offset);
+  f.before = static_cast<std::uint16_t>(f.offset);
+  // Eight bytes at a time within the field, or (a field shorter than a word) one word that
+  // ends within the record.
+  f.words = f.after >= f.width && (f.width >= 8 || f.after + f.before >= 8);
+}
+
+void make_plan(PlainPlan& plan, std::span<const FormField> table, const void* record) {
+  plan = PlainPlan{};
+  plan.data = table.data();
+  plan.size = table.size();
+  std::memcpy(plan.bytes.data(), table.data(), table.size_bytes());
+  plan.members_placed = record != nullptr;
   for (const FormField& entry : table) {
-    if (form_is_end(entry)) return true;
-    if ((entry.flags & kFormField) == 0 || (entry.flags & ~kPlainFlags) != 0) return false;
-    if (entry.type != kFieldText && entry.type != kFieldTextFull) return false;
-    if (entry.width == 0 || top + entry.row >= page.length ||
-        entry.col + entry.width > page.width) {
-      return false;
+    if (form_is_end(entry)) break;
+    if (!plain_entry(entry)) return;
+    PlainField& f = plan.fields[plan.count++];
+    f.row = entry.row;
+    f.col = entry.col;
+    f.width = entry.width;
+    place_text(f, entry, record);
+    plan.rows = std::max(plan.rows, entry.row + 1);
+    plan.right = std::max(plan.right, entry.col + entry.width);
+  }
+  plan.plain = true;
+}
+
+// The plan of `table`: a kept one made from the same bytes, else a new one (nullptr for a table
+// too long to keep).
+const PlainPlan* plan_of(std::span<const FormField> table, const void* record) {
+  if (table.size() > kPlanEntries) return nullptr;
+  for (const PlainPlan& plan : g_plans) {
+    if (plan.data == table.data() && plan.size == table.size() &&
+        (plan.members_placed || record == nullptr) &&
+        std::memcmp(plan.bytes.data(), table.data(), table.size_bytes()) == 0) {
+      return &plan;
     }
   }
-  return true;
+  PlainPlan& plan = g_plans[g_next_plan];
+  g_next_plan = (g_next_plan + 1) % g_plans.size();
+  make_plan(plan, table, record);
+  return &plan;
+}
+
+// True when the plan's block may be stored directly from row `top` of the page.
+bool plain_block(const PlainPlan& plan, int top, const PageImage& page) {
+  const bool text_shown_as_text = field_type(kFieldText).display == &text_display &&
+                                  field_type(kFieldTextFull).display == &text_display;
+  return plan.plain && text_shown_as_text && top + plan.rows <= page.length &&
+         plan.right <= page.width;
 }
 
 // Report fields are short: their cells are copied and set a word at a time, the last word
@@ -141,22 +239,10 @@ void set_cells(std::uint8_t* cells, std::uint8_t value, std::size_t n) {
 
 // The length of a text field's text (up to its terminator, at most `width`), and whether it
 // holds a character that moves the position instead of taking a cell (backspace, line feed,
-// carriage return). The first `readable` bytes may be read whole: they are read eight at a time
-// for a byte below 14, which the terminator and those characters all are.
-std::size_t text_length(const char* text, std::size_t width, std::size_t readable, bool* moves) {
+// carriage return).
+std::size_t text_length(const char* text, std::size_t width, bool* moves) {
   *moves = false;
   std::size_t i = 0;
-  for (; i + 8 <= readable; i += 8) {
-    std::uint64_t w = 0;
-    std::memcpy(&w, text + i, sizeof w);
-    const std::uint64_t low = bytes_below(w, 14);
-    if (low == 0) continue;
-    // The lowest marked byte is the first one below 14: the terminator ends the text there, any
-    // other is looked at with the rest one by one.
-    i += static_cast<std::size_t>(std::countr_zero(low)) / 8;
-    if (text[i] == '\0') return std::min(i, width);
-    break;
-  }
   for (; i < width; ++i) {
     const char c = text[i];
     if (c == '\0') break;
@@ -165,10 +251,79 @@ std::size_t text_length(const char* text, std::size_t width, std::size_t readabl
   return i;
 }
 
-std::uint64_t load_marks(const std::uint8_t* p) {
+std::uint64_t load_word(const char* p) {
   std::uint64_t w = 0;
   std::memcpy(&w, p, sizeof w);
   return w;
+}
+
+// The eight bytes of a field's text from its start: for a field shorter than a word whose
+// record ends sooner, the word that ends where the record ends, moved down (0 beyond the end).
+std::uint64_t first_word(const char* text, const PlainField& f) {
+  if (f.after >= 8) return load_word(text);
+  const std::size_t back = 8 - std::size_t{f.after};
+  return load_word(text - back) >> (8 * back);
+}
+
+// The place of the first byte below 14 of a field's text, or its width when there is none: the
+// terminator ends the text there, any other such character has the text looked at byte by byte.
+// The text is read a word at a time, the last word of a field overlapping the one before.
+std::size_t first_low_byte(const char* text, const PlainField& f) {
+  const std::size_t width = f.width;
+  if (width < 8) {
+    const std::uint64_t low = bytes_below(first_word(text, f), 14);
+    return low != 0 ? std::min(width, static_cast<std::size_t>(std::countr_zero(low)) / 8)
+                    : width;
+  }
+  std::size_t first = width;
+  for (std::size_t at = 0; at < width; at += 8) {
+    const std::size_t p = std::min(at, width - 8);
+    const std::uint64_t low = bytes_below(load_word(text + p), 14);
+    if (low != 0) {
+      first = std::min(first, p + static_cast<std::size_t>(std::countr_zero(low)) / 8);
+    }
+  }
+  return first;
+}
+
+// The bytes of `word` below byte `n` (a place from the word's start, 8 or more: all), the
+// others `fill`.
+std::uint64_t text_then_fill(std::uint64_t word, std::size_t n, std::uint64_t fill) {
+  const std::uint64_t keep = n >= 8 ? ~std::uint64_t{0} : ~(~std::uint64_t{0} << (8 * n));
+  return (word & keep) | (fill & ~keep);
+}
+
+// Stores the low `n` (1-7) bytes of `word` into `cells`.
+void store_short(std::uint8_t* cells, std::uint64_t word, std::size_t n) {
+  if (n >= 4) {
+    const auto low = static_cast<std::uint32_t>(word);
+    const auto high = static_cast<std::uint32_t>(word >> (8 * (n - 4)));
+    std::memcpy(cells, &low, 4);
+    std::memcpy(cells + n - 4, &high, 4);
+  } else if (n >= 2) {
+    const auto low = static_cast<std::uint16_t>(word);
+    const auto high = static_cast<std::uint16_t>(word >> (8 * (n - 2)));
+    std::memcpy(cells, &low, 2);
+    std::memcpy(cells + n - 2, &high, 2);
+  } else {
+    cells[0] = static_cast<std::uint8_t>(word);
+  }
+}
+
+// Stores a field whose text may be read a word at a time: its `n` characters, then the fill.
+void store_words(std::uint8_t* cells, const char* text, const PlainField& f, std::size_t n,
+                 std::uint8_t fill) {
+  const std::size_t width = f.width;
+  const std::uint64_t fills = 0x0101010101010101 * fill;
+  if (width < 8) {
+    store_short(cells, text_then_fill(first_word(text, f), n, fills), width);
+    return;
+  }
+  for (std::size_t at = 0; at < width; at += 8) {
+    const std::size_t p = std::min(at, width - 8);
+    const std::uint64_t word = text_then_fill(load_word(text + p), n > p ? n - p : 0, fills);
+    std::memcpy(cells + p, &word, sizeof word);
+  }
 }
 
 // True when a row of the page holds a bold mark, tested eight marks at a time.
@@ -177,37 +332,18 @@ bool row_has_bold(const PageImage& page, int row) {
   const std::uint8_t* marks = page.bold.data() + static_cast<std::size_t>(row) * width;
   std::uint64_t any = 0;
   std::size_t i = 0;
-  for (; i + 8 <= width; i += 8) any |= load_marks(marks + i);
+  for (; i + 8 <= width; i += 8) {
+    any |= load_word(reinterpret_cast<const char*>(marks + i));
+  }
   for (; i < width; ++i) any |= marks[i];
   return any != 0;
-}
-
-// A text member lies at the same place in every record of its type: the place is found once
-// per member (for each entry of a block) and kept, so the text is found without a call.
-struct KeptMember {
-  const void* (*member)(const void* record) = nullptr;
-  std::ptrdiff_t offset = 0;
-};
-std::array<KeptMember, 16> g_kept_members;
-
-const char* member_text(const FormField& entry, const void* record, std::size_t index) {
-  if (entry.member == nullptr || record == nullptr || index >= g_kept_members.size()) {
-    return static_cast<const char*>(form_shown_value(entry, record));
-  }
-  KeptMember& kept = g_kept_members[index];
-  if (kept.member != entry.member) {
-    kept.member = entry.member;
-    kept.offset = static_cast<const char*>(entry.member(record)) - static_cast<const char*>(record);
-  }
-  return static_cast<const char*>(record) + kept.offset;
 }
 
 // A plain text block from row `top`: the cells, fill and bold marks form_draw would store, and
 // the position it would leave. Composition is switched on only for a field whose characters
 // move the position (it goes through the text display then); otherwise the cells are stored
 // directly and the page keeps the position, as switching composition off would.
-void draw_plain_block(int top, std::span<const FormField> table, const void* record,
-                      PageImage& page) {
+void draw_plain_block(const PlainPlan& plan, int top, const void* record, PageImage& page) {
   const auto fill = static_cast<std::uint8_t>(scr_fill());
   const auto width = static_cast<std::size_t>(page.width);
   std::optional<ScopedComposition> composing;
@@ -216,40 +352,54 @@ void draw_plain_block(int top, std::span<const FormField> table, const void* rec
   bool drawn = false;
   int row = 0;
   int col = 0;
-  for (const FormField& entry : table) {
-    if (form_is_end(entry)) break;
-    if ((entry.flags & kFormOffset) != 0 && record == nullptr) continue;
+  for (std::size_t i = 0; i < plan.count; ++i) {
+    const PlainField& f = plan.fields[i];
+    const char* text = f.text;
+    if (f.in_record) {
+      if (record == nullptr) continue;
+      text = static_cast<const char*>(record) + f.offset;
+    }
     drawn = true;
-    const char* text = member_text(entry, record, static_cast<std::size_t>(&entry - table.data()));
-    const std::size_t cells = entry.width;
+    row = top + f.row;
+    col = f.col;
+    const std::size_t cells = f.width;
+    std::size_t n = 0;
     bool moves = false;
-    // A text member holds its width and a terminator; other texts are read up to their end.
-    const std::size_t readable = entry.member != nullptr ? cells + 1 : 0;
-    const std::size_t n = text != nullptr ? text_length(text, cells, readable, &moves) : 0;
-    row = top + entry.row;
-    col = entry.col;
-    if (n == 0 && scr_skip_empty) continue;
+    bool by_words = f.words;
+    if (by_words) {
+      n = first_low_byte(text, f);
+      // A character below 14 other than the terminator before the field's end (read within the
+      // field whatever n is, so that the common case takes one branch).
+      const bool control = (n < cells) & (text[std::min(n, cells - 1)] != '\0');
+      if (control) by_words = false;
+    }
+    if (!by_words && text != nullptr) n = text_length(text, cells, &moves);
+    if (scr_skip_empty && n == 0) continue;
     if (moves) {
       if (!composing) {
         composing.emplace();
         attr_normal();
       }
       scr_goto(row, col);
-      text_display(text, entry.width);
+      text_display(text, f.width);
       row = scr_row();
       col = scr_col();
       continue;
     }
-    const std::size_t at = static_cast<std::size_t>(row) * width + static_cast<std::size_t>(col);
+    const std::size_t at = static_cast<std::size_t>(row) * width + f.col;
     std::uint8_t* out = page.cells.data() + at;
-    copy_cells(out, text, n);
-    set_cells(out + n, fill, cells - n);
+    if (by_words) {
+      store_words(out, text, f, n, fill);
+    } else {
+      copy_cells(out, text, n);
+      set_cells(out + n, fill, cells - n);
+    }
     // A row without bold marks (every list line's) needs none cleared.
     if (static_cast<std::size_t>(row) != clear_row) {
       clear_row = row_has_bold(page, row) ? kNoRow : static_cast<std::size_t>(row);
     }
     if (clear_row == kNoRow) set_cells(page.bold.data() + at, 0, cells);
-    col = static_cast<int>(std::min(static_cast<std::size_t>(col) + cells, width - 1));
+    col = static_cast<int>(std::min(std::size_t{f.col} + cells, width - 1));
   }
   if (!drawn) return;
   if (composing) {
@@ -358,11 +508,13 @@ bool pr_lines(int n, const void* record, std::span<const FormField> table) {
     pr_header(1);
   }
   PageImage& page = page_image();
-  if (!page.empty() && !pr_composing() && plain_text_block(table, g.current_line - 1, page)) {
-    draw_plain_block(g.current_line - 1, table, record, page);
+  const int top = g.current_line - 1;
+  const PlainPlan* plan = !page.empty() && !pr_composing() ? plan_of(table, record) : nullptr;
+  if (plan != nullptr && plain_block(*plan, top, page)) {
+    draw_plain_block(*plan, top, record, page);
   } else {
     ScopedComposition composing;
-    form_draw(g.current_line - 1, 0, table, record);
+    form_draw(top, 0, table, record);
   }
   g.current_line += n;
   return true;
