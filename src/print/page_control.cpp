@@ -92,15 +92,15 @@ static_assert(std::endian::native == std::endian::little, "words are read lowest
 struct PlainField {
   const char* text = nullptr;  // an absolute text
   std::ptrdiff_t offset = 0;   // else (in_record) the text's place in the record
-  // The bytes from the text's start that may be read whole, and those before it: a text member
-  // may read all of its record. 0 and 0: the text is read no further than its terminator.
-  std::uint16_t after = 0;
-  std::uint16_t before = 0;
   std::uint8_t row = 0;
   std::uint8_t col = 0;
   std::uint8_t width = 0;
   bool in_record = false;
-  bool words = false;  // the field's text may be looked at a word at a time
+  // The text may be read a word at a time (a text member: its record may be read whole). A
+  // field shorter than a word reads the word `back` bytes before its text when the record
+  // ends sooner than eight bytes after it.
+  bool words = false;
+  std::uint8_t back = 0;
 };
 
 constexpr std::size_t kPlanEntries = 32;
@@ -129,8 +129,8 @@ bool plain_entry(const FormField& entry) {
   return (entry.type == kFieldText || entry.type == kFieldTextFull) && entry.width != 0;
 }
 
-// Where a field's text may be read: a text member within its record (its place is found once,
-// with the first record), another text up to its terminator.
+// Where a field's text is: a text member within its record (its place is found once, with the
+// first record), another text at its own address or offset.
 void place_text(PlainField& f, const FormField& entry, const void* record) {
   if ((entry.flags & kFormOffset) == 0) {
     f.text = static_cast<const char*>(entry.value);
@@ -145,11 +145,17 @@ void place_text(PlainField& f, const FormField& entry, const void* record) {
   const auto* start = static_cast<const char*>(record);
   f.offset = static_cast<const char*>(entry.member(record)) - start;
   if (f.offset < 0 || f.offset >= entry.record_size) return;
-  f.after = static_cast<std::uint16_t>(entry.record_size - f.offset);
-  f.before = static_cast<std::uint16_t>(f.offset);
-  // Eight bytes at a time within the field, or (a field shorter than a word) one word that
-  // ends within the record.
-  f.words = f.after >= f.width && (f.width >= 8 || f.after + f.before >= 8);
+  const auto after = static_cast<std::size_t>(entry.record_size - f.offset);
+  const auto before = static_cast<std::size_t>(f.offset);
+  if (after < f.width) return;
+  if (f.width >= 8) {
+    f.words = true;
+  } else if (after >= 8) {
+    f.words = true;
+  } else if (after + before >= 8) {
+    f.words = true;
+    f.back = static_cast<std::uint8_t>(8 - after);
+  }
 }
 
 void make_plan(PlainPlan& plan, std::span<const FormField> table, const void* record) {
@@ -251,46 +257,46 @@ std::size_t text_length(const char* text, std::size_t width, bool* moves) {
   return i;
 }
 
-std::uint64_t load_word(const char* p) {
+// ---- Fields read a word at a time ----
+// The terminator and every character that moves the position are below 14, so a text's length
+// is found as the place of its first byte below 14; when that byte is not the terminator, the
+// text is looked at byte by byte instead.
+
+std::uint64_t load_word(const void* p) {
   std::uint64_t w = 0;
   std::memcpy(&w, p, sizeof w);
   return w;
 }
 
-// The eight bytes of a field's text from its start: for a field shorter than a word whose
-// record ends sooner, the word that ends where the record ends, moved down (0 beyond the end).
-std::uint64_t first_word(const char* text, const PlainField& f) {
-  if (f.after >= 8) return load_word(text);
-  const std::size_t back = 8 - std::size_t{f.after};
-  return load_word(text - back) >> (8 * back);
+// The place (0-7) of the first byte of `word` below 14, 8 when there is none.
+std::size_t first_low(std::uint64_t word) {
+  return static_cast<std::size_t>(std::countr_zero(bytes_below(word, 14))) / 8;
 }
 
-// The place of the first byte below 14 of a field's text, or its width when there is none: the
-// terminator ends the text there, any other such character has the text looked at byte by byte.
-// The text is read a word at a time, the last word of a field overlapping the one before.
-std::size_t first_low_byte(const char* text, const PlainField& f) {
-  const std::size_t width = f.width;
-  if (width < 8) {
-    const std::uint64_t low = bytes_below(first_word(text, f), 14);
-    return low != 0 ? std::min(width, static_cast<std::size_t>(std::countr_zero(low)) / 8)
-                    : width;
-  }
-  std::size_t first = width;
-  for (std::size_t at = 0; at < width; at += 8) {
-    const std::size_t p = std::min(at, width - 8);
-    const std::uint64_t low = bytes_below(load_word(text + p), 14);
-    if (low != 0) {
-      first = std::min(first, p + static_cast<std::size_t>(std::countr_zero(low)) / 8);
-    }
-  }
-  return first;
+// kTextBytes[n]: the low n bytes of a word (n = 0-8).
+constexpr std::array<std::uint64_t, 9> kTextBytes = [] {
+  std::array<std::uint64_t, 9> masks{};
+  for (std::size_t n = 1; n < 8; ++n) masks[n] = (std::uint64_t{1} << (8 * n)) - 1;
+  masks[8] = ~std::uint64_t{0};
+  return masks;
+}();
+
+// `word` with its bytes from place n (0-8) on replaced by those of `fills`.
+std::uint64_t text_then_fill(std::uint64_t word, std::size_t n, std::uint64_t fills) {
+  return fills ^ ((word ^ fills) & kTextBytes[n]);
 }
 
-// The bytes of `word` below byte `n` (a place from the word's start, 8 or more: all), the
-// others `fill`.
-std::uint64_t text_then_fill(std::uint64_t word, std::size_t n, std::uint64_t fill) {
-  const std::uint64_t keep = n >= 8 ? ~std::uint64_t{0} : ~(~std::uint64_t{0} << (8 * n));
-  return (word & keep) | (fill & ~keep);
+// The bytes from place `at` of a text of length n that are the text's: 0-8.
+std::size_t text_in_word(std::size_t n, std::size_t at) {
+  return n <= at ? 0 : std::min(n - at, std::size_t{8});
+}
+
+// A field shorter than a word: its text's first byte below 14 (or its width), in its word.
+std::size_t short_length(std::uint64_t word, std::size_t width) {
+  // A mark at the field's end stands for the end.
+  return static_cast<std::size_t>(
+             std::countr_zero(bytes_below(word, 14) | std::uint64_t{0x80} << (8 * width))) /
+         8;
 }
 
 // Stores the low `n` (1-7) bytes of `word` into `cells`.
@@ -310,33 +316,78 @@ void store_short(std::uint8_t* cells, std::uint64_t word, std::size_t n) {
   }
 }
 
-// Stores a field whose text may be read a word at a time: its `n` characters, then the fill.
-void store_words(std::uint8_t* cells, const char* text, const PlainField& f, std::size_t n,
-                 std::uint8_t fill) {
+// A field of eight or more: its text's first byte below 14 (or its width). The last word is
+// read ending at the field's end and moved down, so that its bytes past the end read as 0. The
+// place is summed from the last word back without a branch: a word's own place, plus the place
+// in the words after it when it has none (8).
+std::size_t long_length(const char* text, std::size_t width) {
+  const std::size_t last = (width - 1) / 8 * 8;  // the place of the last word
+  const std::size_t past = last + 8 - width;     // its bytes past the field's end
+  std::size_t first = first_low(load_word(text + width - 8) >> (8 * past));
+  for (std::size_t at = last; at > 0;) {
+    at -= 8;
+    const std::size_t own = first_low(load_word(text + at));
+    first = own + ((std::size_t{0} - (own >> 3)) & first);
+  }
+  return first;
+}
+
+// Stores a field of eight or more: its text's n characters, then the fill; the last word
+// overlaps the one before.
+void store_long(std::uint8_t* cells, const char* text, std::size_t width, std::size_t n,
+                std::uint64_t fills) {
+  std::size_t at = 0;
+  for (; at + 8 < width; at += 8) {
+    const std::uint64_t word = text_then_fill(load_word(text + at), text_in_word(n, at), fills);
+    std::memcpy(cells + at, &word, sizeof word);
+  }
+  at = width - 8;
+  const std::uint64_t word = text_then_fill(load_word(text + at), text_in_word(n, at), fills);
+  std::memcpy(cells + at, &word, sizeof word);
+}
+
+enum class Stored { kStored, kSkipped, kByBytes };
+
+// Stores a field whose text may be read a word at a time, or leaves it (kByBytes) when its text
+// holds a character below 14 other than the terminator. `n` is the text's length.
+Stored store_by_words(std::uint8_t* cells, const char* text, const PlainField& f,
+                      std::uint64_t fills, bool skip_empty, std::size_t* n) {
   const std::size_t width = f.width;
-  const std::uint64_t fills = 0x0101010101010101 * fill;
   if (width < 8) {
-    store_short(cells, text_then_fill(first_word(text, f), n, fills), width);
-    return;
+    const std::uint64_t word = load_word(text - f.back) >> (8 * f.back);
+    *n = short_length(word, width);
+    if (*n < width && text[*n] != '\0') return Stored::kByBytes;
+    if (skip_empty && *n == 0) return Stored::kSkipped;
+    store_short(cells, text_then_fill(word, *n, fills), width);
+    return Stored::kStored;
   }
-  for (std::size_t at = 0; at < width; at += 8) {
-    const std::size_t p = std::min(at, width - 8);
-    const std::uint64_t word = text_then_fill(load_word(text + p), n > p ? n - p : 0, fills);
-    std::memcpy(cells + p, &word, sizeof word);
-  }
+  *n = long_length(text, width);
+  if (*n < width && text[*n] != '\0') return Stored::kByBytes;
+  if (skip_empty && *n == 0) return Stored::kSkipped;
+  store_long(cells, text, width, *n, fills);
+  return Stored::kStored;
 }
 
 // True when a row of the page holds a bold mark, tested eight marks at a time.
-bool row_has_bold(const PageImage& page, int row) {
+bool row_has_bold(const PageImage& page, std::size_t row) {
   const auto width = static_cast<std::size_t>(page.width);
-  const std::uint8_t* marks = page.bold.data() + static_cast<std::size_t>(row) * width;
+  const std::uint8_t* marks = page.bold.data() + row * width;
   std::uint64_t any = 0;
   std::size_t i = 0;
-  for (; i + 8 <= width; i += 8) {
-    any |= load_word(reinterpret_cast<const char*>(marks + i));
-  }
+  for (; i + 8 <= width; i += 8) any |= load_word(marks + i);
   for (; i < width; ++i) any |= marks[i];
   return any != 0;
+}
+
+// Clears the bold marks of a field stored a word at a time, with the same stores.
+void clear_marks(std::uint8_t* marks, std::size_t width) {
+  if (width < 8) {
+    store_short(marks, 0, width);
+    return;
+  }
+  constexpr std::uint64_t kNone = 0;
+  for (std::size_t at = 0; at + 8 < width; at += 8) std::memcpy(marks + at, &kNone, 8);
+  std::memcpy(marks + width - 8, &kNone, 8);
 }
 
 // A plain text block from row `top`: the cells, fill and bold marks form_draw would store, and
@@ -344,15 +395,24 @@ bool row_has_bold(const PageImage& page, int row) {
 // move the position (it goes through the text display then); otherwise the cells are stored
 // directly and the page keeps the position, as switching composition off would.
 void draw_plain_block(const PlainPlan& plan, int top, const void* record, PageImage& page) {
+  // What the loop reads is held in locals: the characters it stores could stand for any object.
   const auto fill = static_cast<std::uint8_t>(scr_fill());
+  const std::uint64_t fills = 0x0101010101010101 * fill;
+  const bool skip_empty = scr_skip_empty;
   const auto width = static_cast<std::size_t>(page.width);
+  std::uint8_t* const cells = page.cells.data();
+  std::uint8_t* const marks = page.bold.data();
+  const std::size_t first_cell = static_cast<std::size_t>(top) * width;
+  const std::size_t count = plan.count;
   std::optional<ScopedComposition> composing;
   constexpr std::size_t kNoRow = ~std::size_t{0};
   std::size_t clear_row = kNoRow;  // a row known to hold no bold marks
+  // The position: the end of the last field stored directly, else (row, col).
+  std::size_t stored_last = kNoRow;
   bool drawn = false;
   int row = 0;
   int col = 0;
-  for (std::size_t i = 0; i < plan.count; ++i) {
+  for (std::size_t i = 0; i < count; ++i) {
     const PlainField& f = plan.fields[i];
     const char* text = f.text;
     if (f.in_record) {
@@ -360,21 +420,24 @@ void draw_plain_block(const PlainPlan& plan, int top, const void* record, PageIm
       text = static_cast<const char*>(record) + f.offset;
     }
     drawn = true;
+    const std::size_t at = first_cell + f.row * width + f.col;
+    std::size_t n = 0;
+    Stored stored = Stored::kByBytes;
+    if (f.words) stored = store_by_words(cells + at, text, f, fills, skip_empty, &n);
+    if (stored == Stored::kStored) {
+      const std::size_t r = static_cast<std::size_t>(top) + f.row;
+      if (r != clear_row) clear_row = row_has_bold(page, r) ? kNoRow : r;
+      if (clear_row == kNoRow) clear_marks(marks + at, f.width);
+      stored_last = i;
+      continue;
+    }
+    stored_last = kNoRow;
     row = top + f.row;
     col = f.col;
-    const std::size_t cells = f.width;
-    std::size_t n = 0;
+    if (stored == Stored::kSkipped) continue;
     bool moves = false;
-    bool by_words = f.words;
-    if (by_words) {
-      n = first_low_byte(text, f);
-      // A character below 14 other than the terminator before the field's end (read within the
-      // field whatever n is, so that the common case takes one branch).
-      const bool control = (n < cells) & (text[std::min(n, cells - 1)] != '\0');
-      if (control) by_words = false;
-    }
-    if (!by_words && text != nullptr) n = text_length(text, cells, &moves);
-    if (scr_skip_empty && n == 0) continue;
+    n = text != nullptr ? text_length(text, f.width, &moves) : 0;
+    if (skip_empty && n == 0) continue;
     if (moves) {
       if (!composing) {
         composing.emplace();
@@ -386,22 +449,17 @@ void draw_plain_block(const PlainPlan& plan, int top, const void* record, PageIm
       col = scr_col();
       continue;
     }
-    const std::size_t at = static_cast<std::size_t>(row) * width + f.col;
-    std::uint8_t* out = page.cells.data() + at;
-    if (by_words) {
-      store_words(out, text, f, n, fill);
-    } else {
-      copy_cells(out, text, n);
-      set_cells(out + n, fill, cells - n);
-    }
-    // A row without bold marks (every list line's) needs none cleared.
-    if (static_cast<std::size_t>(row) != clear_row) {
-      clear_row = row_has_bold(page, row) ? kNoRow : static_cast<std::size_t>(row);
-    }
-    if (clear_row == kNoRow) set_cells(page.bold.data() + at, 0, cells);
-    col = static_cast<int>(std::min(std::size_t{f.col} + cells, width - 1));
+    copy_cells(cells + at, text, n);
+    set_cells(cells + at + n, fill, f.width - n);
+    set_cells(marks + at, 0, f.width);
+    stored_last = i;
   }
   if (!drawn) return;
+  if (stored_last != kNoRow) {
+    const PlainField& f = plan.fields[stored_last];
+    row = top + f.row;
+    col = static_cast<int>(std::min(std::size_t{f.col} + f.width, width - 1));
+  }
   if (composing) {
     scr_goto(row, col);
   } else {
