@@ -101,6 +101,8 @@ struct PlainField {
   // ends sooner than eight bytes after it.
   bool words = false;
   std::uint8_t back = 0;
+  std::uint16_t place = 0;  // the first cell's place from the block's first row
+  std::uint64_t end = 0;    // a field shorter than a word: the high bit of the byte at its end
 };
 
 constexpr std::size_t kPlanEntries = 32;
@@ -115,6 +117,7 @@ struct PlainPlan {
   bool plain = false;  // every entry up to the end is a plain text field
   int rows = 0;        // the block's height: the highest row of a field + 1
   int right = 0;       // the column after the field that reaches furthest
+  int page_width = 0;  // the width the fields' places are counted in
   std::size_t count = 0;
   std::array<PlainField, kPlanEntries> fields{};
 };
@@ -148,6 +151,7 @@ void place_text(PlainField& f, const FormField& entry, const void* record) {
   const auto after = static_cast<std::size_t>(entry.record_size - f.offset);
   const auto before = static_cast<std::size_t>(f.offset);
   if (after < f.width) return;
+  f.end = f.width < 8 ? std::uint64_t{0x80} << (8 * f.width) : 0;
   if (f.width >= 8) {
     f.words = true;
   } else if (after >= 8) {
@@ -180,9 +184,9 @@ void make_plan(PlainPlan& plan, std::span<const FormField> table, const void* re
 
 // The plan of `table`: a kept one made from the same bytes, else a new one (nullptr for a table
 // too long to keep).
-const PlainPlan* plan_of(std::span<const FormField> table, const void* record) {
+PlainPlan* plan_of(std::span<const FormField> table, const void* record) {
   if (table.size() > kPlanEntries) return nullptr;
-  for (const PlainPlan& plan : g_plans) {
+  for (PlainPlan& plan : g_plans) {
     if (plan.data == table.data() && plan.size == table.size() &&
         (plan.members_placed || record == nullptr) &&
         std::memcmp(plan.bytes.data(), table.data(), table.size_bytes()) == 0) {
@@ -196,11 +200,22 @@ const PlainPlan* plan_of(std::span<const FormField> table, const void* record) {
 }
 
 // True when the plan's block may be stored directly from row `top` of the page.
-bool plain_block(const PlainPlan& plan, int top, const PageImage& page) {
+// The fields' places are counted in the page's width.
+bool plain_block(PlainPlan& plan, int top, const PageImage& page) {
   const bool text_shown_as_text = field_type(kFieldText).display == &text_display &&
                                   field_type(kFieldTextFull).display == &text_display;
-  return plan.plain && text_shown_as_text && top + plan.rows <= page.length &&
-         plan.right <= page.width;
+  if (!plan.plain || !text_shown_as_text || top + plan.rows > page.length ||
+      plan.right > page.width) {
+    return false;
+  }
+  if (plan.page_width != page.width) {
+    plan.page_width = page.width;
+    for (std::size_t i = 0; i < plan.count; ++i) {
+      PlainField& f = plan.fields[i];
+      f.place = static_cast<std::uint16_t>(f.row * page.width + f.col);
+    }
+  }
+  return true;
 }
 
 // Report fields are short: their cells are copied and set a word at a time, the last word
@@ -273,30 +288,26 @@ std::size_t first_low(std::uint64_t word) {
   return static_cast<std::size_t>(std::countr_zero(bytes_below(word, 14))) / 8;
 }
 
-// kTextBytes[n]: the low n bytes of a word (n = 0-8).
-constexpr std::array<std::uint64_t, 9> kTextBytes = [] {
-  std::array<std::uint64_t, 9> masks{};
-  for (std::size_t n = 1; n < 8; ++n) masks[n] = (std::uint64_t{1} << (8 * n)) - 1;
-  masks[8] = ~std::uint64_t{0};
+// 256 bytes of 0xFF, then 256 of 0: the eight bytes from 256 - k are the mask of a word's first
+// k bytes (k from -248 to 256; 0 or less: none, 8 or more: all).
+constexpr std::array<std::uint8_t, 512> kTextMasks = [] {
+  std::array<std::uint8_t, 512> masks{};
+  for (std::size_t i = 0; i < 256; ++i) masks[i] = 0xFF;
   return masks;
 }();
 
-// `word` with its bytes from place n (0-8) on replaced by those of `fills`.
-std::uint64_t text_then_fill(std::uint64_t word, std::size_t n, std::uint64_t fills) {
-  return fills ^ ((word ^ fills) & kTextBytes[n]);
-}
-
-// The bytes from place `at` of a text of length n that are the text's: 0-8.
-std::size_t text_in_word(std::size_t n, std::size_t at) {
-  return n <= at ? 0 : std::min(n - at, std::size_t{8});
+// `word` (the text's bytes from place `at`) with its bytes from the text's end n on replaced by
+// those of `fills`.
+std::uint64_t text_then_fill(std::uint64_t word, std::size_t n, std::size_t at,
+                             std::uint64_t fills) {
+  const std::uint64_t text_bytes = load_word(kTextMasks.data() + 256 + at - n);
+  return fills ^ ((word ^ fills) & text_bytes);
 }
 
 // A field shorter than a word: its text's first byte below 14 (or its width), in its word.
-std::size_t short_length(std::uint64_t word, std::size_t width) {
-  // A mark at the field's end stands for the end.
-  return static_cast<std::size_t>(
-             std::countr_zero(bytes_below(word, 14) | std::uint64_t{0x80} << (8 * width))) /
-         8;
+// `end` marks the byte at the field's end, which stands for the end.
+std::size_t short_length(std::uint64_t word, std::uint64_t end) {
+  return static_cast<std::size_t>(std::countr_zero(bytes_below(word, 14) | end)) / 8;
 }
 
 // Stores the low `n` (1-7) bytes of `word` into `cells`.
@@ -338,11 +349,11 @@ void store_long(std::uint8_t* cells, const char* text, std::size_t width, std::s
                 std::uint64_t fills) {
   std::size_t at = 0;
   for (; at + 8 < width; at += 8) {
-    const std::uint64_t word = text_then_fill(load_word(text + at), text_in_word(n, at), fills);
+    const std::uint64_t word = text_then_fill(load_word(text + at), n, at, fills);
     std::memcpy(cells + at, &word, sizeof word);
   }
   at = width - 8;
-  const std::uint64_t word = text_then_fill(load_word(text + at), text_in_word(n, at), fills);
+  const std::uint64_t word = text_then_fill(load_word(text + at), n, at, fills);
   std::memcpy(cells + at, &word, sizeof word);
 }
 
@@ -355,10 +366,10 @@ Stored store_by_words(std::uint8_t* cells, const char* text, const PlainField& f
   const std::size_t width = f.width;
   if (width < 8) {
     const std::uint64_t word = load_word(text - f.back) >> (8 * f.back);
-    *n = short_length(word, width);
+    *n = short_length(word, f.end);
     if (*n < width && text[*n] != '\0') return Stored::kByBytes;
     if (skip_empty && *n == 0) return Stored::kSkipped;
-    store_short(cells, text_then_fill(word, *n, fills), width);
+    store_short(cells, text_then_fill(word, *n, 0, fills), width);
     return Stored::kStored;
   }
   *n = long_length(text, width);
@@ -368,14 +379,19 @@ Stored store_by_words(std::uint8_t* cells, const char* text, const PlainField& f
   return Stored::kStored;
 }
 
-// True when a row of the page holds a bold mark, tested eight marks at a time.
-bool row_has_bold(const PageImage& page, std::size_t row) {
+// True when rows [top, top + rows) of the page hold a bold mark, tested 32 marks at a time.
+bool rows_have_bold(const PageImage& page, int top, int rows) {
   const auto width = static_cast<std::size_t>(page.width);
-  const std::uint8_t* marks = page.bold.data() + row * width;
+  const std::uint8_t* marks = page.bold.data() + static_cast<std::size_t>(top) * width;
+  const std::size_t size = static_cast<std::size_t>(rows) * width;
   std::uint64_t any = 0;
   std::size_t i = 0;
-  for (; i + 8 <= width; i += 8) any |= load_word(marks + i);
-  for (; i < width; ++i) any |= marks[i];
+  for (; i + 32 <= size; i += 32) {
+    any |= load_word(marks + i) | load_word(marks + i + 8) | load_word(marks + i + 16) |
+           load_word(marks + i + 24);
+  }
+  for (; i + 8 <= size; i += 8) any |= load_word(marks + i);
+  for (; i < size; ++i) any |= marks[i];
   return any != 0;
 }
 
@@ -406,7 +422,8 @@ void draw_plain_block(const PlainPlan& plan, int top, const void* record, PageIm
   const std::size_t count = plan.count;
   std::optional<ScopedComposition> composing;
   constexpr std::size_t kNoRow = ~std::size_t{0};
-  std::size_t clear_row = kNoRow;  // a row known to hold no bold marks
+  // Bold marks are cleared where the block's rows hold any (a list line's row holds none).
+  const bool clear_marks_too = rows_have_bold(page, top, plan.rows);
   // The position: the end of the last field stored directly, else (row, col).
   std::size_t stored_last = kNoRow;
   bool drawn = false;
@@ -420,14 +437,12 @@ void draw_plain_block(const PlainPlan& plan, int top, const void* record, PageIm
       text = static_cast<const char*>(record) + f.offset;
     }
     drawn = true;
-    const std::size_t at = first_cell + f.row * width + f.col;
+    const std::size_t at = first_cell + f.place;
     std::size_t n = 0;
     Stored stored = Stored::kByBytes;
     if (f.words) stored = store_by_words(cells + at, text, f, fills, skip_empty, &n);
     if (stored == Stored::kStored) {
-      const std::size_t r = static_cast<std::size_t>(top) + f.row;
-      if (r != clear_row) clear_row = row_has_bold(page, r) ? kNoRow : r;
-      if (clear_row == kNoRow) clear_marks(marks + at, f.width);
+      if (clear_marks_too) clear_marks(marks + at, f.width);
       stored_last = i;
       continue;
     }
@@ -567,7 +582,7 @@ bool pr_lines(int n, const void* record, std::span<const FormField> table) {
   }
   PageImage& page = page_image();
   const int top = g.current_line - 1;
-  const PlainPlan* plan = !page.empty() && !pr_composing() ? plan_of(table, record) : nullptr;
+  PlainPlan* plan = !page.empty() && !pr_composing() ? plan_of(table, record) : nullptr;
   if (plan != nullptr && plain_block(*plan, top, page)) {
     draw_plain_block(*plan, top, record, page);
   } else {
