@@ -163,15 +163,20 @@ void place_text(PlainField& f, const FormField& entry, const void* record) {
 }
 
 void make_plan(PlainPlan& plan, std::span<const FormField> table, const void* record) {
-  plan = PlainPlan{};
   plan.data = table.data();
   plan.size = table.size();
   std::memcpy(plan.bytes.data(), table.data(), table.size_bytes());
   plan.members_placed = record != nullptr;
+  plan.plain = false;
+  plan.rows = 0;
+  plan.right = 0;
+  plan.page_width = 0;
+  plan.count = 0;
   for (const FormField& entry : table) {
     if (form_is_end(entry)) break;
     if (!plain_entry(entry)) return;
     PlainField& f = plan.fields[plan.count++];
+    f = PlainField{};
     f.row = entry.row;
     f.col = entry.col;
     f.width = entry.width;
@@ -182,8 +187,8 @@ void make_plan(PlainPlan& plan, std::span<const FormField> table, const void* re
   plan.plain = true;
 }
 
-// The plan of `table`: a kept one made from the same bytes, else a new one (nullptr for a table
-// too long to keep).
+// The plan of `table`: a kept one made from the same bytes, else a new one in place of the one
+// made longest ago; nullptr for a table too long to keep (the forms engine draws it).
 PlainPlan* plan_of(std::span<const FormField> table, const void* record) {
   if (table.size() > kPlanEntries) return nullptr;
   for (PlainPlan& plan : g_plans) {
@@ -199,8 +204,8 @@ PlainPlan* plan_of(std::span<const FormField> table, const void* record) {
   return &plan;
 }
 
-// True when the plan's block may be stored directly from row `top` of the page.
-// The fields' places are counted in the page's width.
+// True when the plan's block may be stored directly from row `top` of the page; the places of
+// its fields are then counted in the page's width.
 bool plain_block(PlainPlan& plan, int top, const PageImage& page) {
   const bool text_shown_as_text = field_type(kFieldText).display == &text_display &&
                                   field_type(kFieldTextFull).display == &text_display;
@@ -359,23 +364,24 @@ void store_long(std::uint8_t* cells, const char* text, std::size_t width, std::s
 
 enum class Stored { kStored, kSkipped, kByBytes };
 
-// Stores a field whose text may be read a word at a time, or leaves it (kByBytes) when its text
-// holds a character below 14 other than the terminator. `n` is the text's length.
+// Stores a field whose text may be read a word at a time (its cells, not its bold marks), or
+// leaves it to be looked at byte by byte (kByBytes) when its text holds a character below 14
+// other than the terminator.
 Stored store_by_words(std::uint8_t* cells, const char* text, const PlainField& f,
-                      std::uint64_t fills, bool skip_empty, std::size_t* n) {
+                      std::uint64_t fills, bool skip_empty) {
   const std::size_t width = f.width;
   if (width < 8) {
     const std::uint64_t word = load_word(text - f.back) >> (8 * f.back);
-    *n = short_length(word, f.end);
-    if (*n < width && text[*n] != '\0') return Stored::kByBytes;
-    if (skip_empty && *n == 0) return Stored::kSkipped;
-    store_short(cells, text_then_fill(word, *n, 0, fills), width);
+    const std::size_t n = short_length(word, f.end);
+    if (n < width && text[n] != '\0') return Stored::kByBytes;
+    if (skip_empty && n == 0) return Stored::kSkipped;
+    store_short(cells, text_then_fill(word, n, 0, fills), width);
     return Stored::kStored;
   }
-  *n = long_length(text, width);
-  if (*n < width && text[*n] != '\0') return Stored::kByBytes;
-  if (skip_empty && *n == 0) return Stored::kSkipped;
-  store_long(cells, text, width, *n, fills);
+  const std::size_t n = long_length(text, width);
+  if (n < width && text[n] != '\0') return Stored::kByBytes;
+  if (skip_empty && n == 0) return Stored::kSkipped;
+  store_long(cells, text, width, n, fills);
   return Stored::kStored;
 }
 
@@ -421,11 +427,11 @@ void draw_plain_block(const PlainPlan& plan, int top, const void* record, PageIm
   const std::size_t first_cell = static_cast<std::size_t>(top) * width;
   const std::size_t count = plan.count;
   std::optional<ScopedComposition> composing;
-  constexpr std::size_t kNoRow = ~std::size_t{0};
+  constexpr std::size_t kNoField = ~std::size_t{0};
   // Bold marks are cleared where the block's rows hold any (a list line's row holds none).
   const bool clear_marks_too = rows_have_bold(page, top, plan.rows);
   // The position: the end of the last field stored directly, else (row, col).
-  std::size_t stored_last = kNoRow;
+  std::size_t stored_last = kNoField;
   bool drawn = false;
   int row = 0;
   int col = 0;
@@ -438,20 +444,19 @@ void draw_plain_block(const PlainPlan& plan, int top, const void* record, PageIm
     }
     drawn = true;
     const std::size_t at = first_cell + f.place;
-    std::size_t n = 0;
     Stored stored = Stored::kByBytes;
-    if (f.words) stored = store_by_words(cells + at, text, f, fills, skip_empty, &n);
+    if (f.words) stored = store_by_words(cells + at, text, f, fills, skip_empty);
     if (stored == Stored::kStored) {
       if (clear_marks_too) clear_marks(marks + at, f.width);
       stored_last = i;
       continue;
     }
-    stored_last = kNoRow;
+    stored_last = kNoField;
     row = top + f.row;
     col = f.col;
     if (stored == Stored::kSkipped) continue;
     bool moves = false;
-    n = text != nullptr ? text_length(text, f.width, &moves) : 0;
+    const std::size_t n = text != nullptr ? text_length(text, f.width, &moves) : 0;
     if (skip_empty && n == 0) continue;
     if (moves) {
       if (!composing) {
@@ -470,7 +475,7 @@ void draw_plain_block(const PlainPlan& plan, int top, const void* record, PageIm
     stored_last = i;
   }
   if (!drawn) return;
-  if (stored_last != kNoRow) {
+  if (stored_last != kNoField) {
     const PlainField& f = plan.fields[stored_last];
     row = top + f.row;
     col = static_cast<int>(std::min(std::size_t{f.col} + f.width, width - 1));
