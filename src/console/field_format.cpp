@@ -54,14 +54,20 @@ std::string shifted_text(std::uint16_t record_number, long start) {
 }
 
 void shifted_text_into(std::uint16_t record_number, long start, std::span<char> out) {
-  std::array<char, 24> digits;
-  std::size_t size = 0;
-  if (record_number != 0) {
-    const char* end = std::to_chars(digits.data(), digits.data() + digits.size(),
-                                    static_cast<long>(record_number) + start - 1)
-                          .ptr;
-    size = std::min(static_cast<std::size_t>(end - digits.data()), out.size() - 1);
+  if (record_number == 0) {
+    out[0] = '\0';
+    return;
   }
+  const long number = static_cast<long>(record_number) + start - 1;
+  // Straight into the column when it fits (it always does in the lists), else cut to it.
+  if (const auto [end, error] = std::to_chars(out.data(), out.data() + out.size() - 1, number);
+      error == std::errc{}) {
+    *end = '\0';
+    return;
+  }
+  std::array<char, 24> digits;
+  const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
+  const std::size_t size = std::min(static_cast<std::size_t>(end - digits.data()), out.size() - 1);
   std::copy_n(digits.data(), size, out.data());
   out[size] = '\0';
 }
@@ -294,7 +300,8 @@ ListNameText list_name_text(const IndividualRecord& r, RecordNumber number, int 
   const std::array<std::uint16_t, 5> numbers = {r.surname(), r.given1(), r.given2(), r.given3(),
                                                 r.title()};
   std::array<std::string_view, 5> texts;
-  const bool complete = name_text_views(texts, numbers);  // a text that cannot be read stays empty
+  // A text that cannot be read stays empty.
+  const bool complete = name_person_text_views(texts, numbers);
   const std::array<NamePart, 5> table = {
       {{texts[0], ','}, {texts[1], ' '}, {texts[2], ' '}, {texts[3], ' '}, {texts[4], 0}}};
   constexpr std::array<std::uint8_t, 5> kListNamePriority = {1, 2, 3, 4, 5};
@@ -303,7 +310,11 @@ ListNameText list_name_text(const IndividualRecord& r, RecordNumber number, int 
   const std::string_view suffix = name_suffix(r, number, digits, id);
   ListNameText name;
   name.complete = complete;
-  if (name_format_bound(width, table.size(), suffix.size()) <= name.chars.size()) {
+  // Most names fit whole: every part is ranked, so nothing is shortened.
+  const std::size_t whole = name_whole_length(table, suffix);
+  if (whole <= static_cast<std::size_t>(std::max(width, 0)) && whole <= name.chars.size()) {
+    name.size = name_join_whole(name.chars.data(), table, suffix);
+  } else if (name_format_bound(width, table.size(), suffix.size()) <= name.chars.size()) {
     name.size = name_format_into(name.chars.data(), width, kListNamePriority, table, suffix);
   } else {
     name.heap = name_format(width, kListNamePriority, table, suffix);

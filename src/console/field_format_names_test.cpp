@@ -111,6 +111,30 @@ TEST_F(NameFormats, ListNames) {
     config().set_flag(cfg::kPrintIdNumbers, c.ids);
     EXPECT_EQ(list_name(c.buffer, c.width), c.expected);
   }
+  // At every width, with and without a suffix, the list name is the general composition of its
+  // texts (most names fit whole and are joined without handing out room).
+  const IndividualBuffer names[] = {full, person(5, "Smith", ""), person(6, "", "Ann"),
+                                    person(7, "Abcdefghijklmnop", "Abcdefghijklmnop", "Q", "Jr")};
+  constexpr std::array<std::uint8_t, 5> kInOrder = {1, 2, 3, 4, 5};
+  config().set_flag(cfg::kUppercaseSurnames, false);
+  config().set_flag(cfg::kPrintIdNumbers, false);
+  for (const bool rins : {false, true}) {
+    config().set_flag(cfg::kPrintRins, rins);
+    for (const IndividualBuffer& b : names) {
+      std::array<std::string, 5> texts;
+      const std::array<std::uint16_t, 5> numbers = {b.record.surname(), b.record.given1(),
+                                                    b.record.given2(), b.record.given3(),
+                                                    b.record.title()};
+      ASSERT_TRUE(name_texts(texts, numbers));
+      const NamePart table[] = {
+          {texts[0], ','}, {texts[1], ' '}, {texts[2], ' '}, {texts[3], ' '}, {texts[4], 0}};
+      const std::string suffix = rins ? "-" + std::to_string(b.number + 499) : "";
+      for (int width = 0; width <= 45; ++width) {
+        SCOPED_TRACE(texts[0] + texts[1] + " " + std::to_string(width));
+        EXPECT_EQ(list_name(b, width), name_format(width, kInOrder, table, suffix));
+      }
+    }
+  }
   // An alphabetic-index entry holds the same name numbers after the record number.
   config().set_flag(cfg::kPrintRins, true);
   config().set_flag(cfg::kPrintIdNumbers, false);

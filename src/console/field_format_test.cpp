@@ -126,6 +126,9 @@ TEST_F(FieldFormat, RinsAndMrinsAreShiftedByTheStartingNumbers) {
     EXPECT_EQ(column, rin_text(n).substr(0, 5));
     mrin_text_into(n, column);
     EXPECT_EQ(column, mrin_text(n).substr(0, 5));
+    char narrow[3];
+    rin_text_into(n, narrow);
+    EXPECT_EQ(narrow, rin_text(n).substr(0, 2));
   }
   const std::uint8_t one[2] = {1, 0};
   EXPECT_EQ(shown(kFieldRin, 5, one), "  500");

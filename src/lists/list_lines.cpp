@@ -162,29 +162,29 @@ void ListPeople::keep(RecordNumber n, std::span<const std::uint8_t> record) {
   e.held = true;
 }
 
-bool ListPeople::read(RecordNumber n, IndividualBuffer* out) const {
-  const bool held = n < entries_.size() && entries_[n].held;
-  // A deleted record read with the deleted check on is refused with its message: indiv_read
-  // shows it.
-  if (!held || (deleted_check && entries_[n].bytes[indiv_layout::kSex] == kDeletedMark)) {
-    return indiv_read(*out, n);
-  }
-  const Entry& e = entries_[n];
+const IndividualBuffer* ListPeople::fill(RecordNumber n, IndividualBuffer* out) const {
   out->number = n;
-  out->record = IndividualRecord{};
   std::span<std::uint8_t> record = out->record.bytes();
-  copy_kept<false>(e.bytes.data(), record.data());
+  copy_kept<false>(entries_[n].bytes.data(), record.data());
   if (!ids_.empty()) {
     std::copy(ids_[n].begin(), ids_[n].end(),
               record.begin() + static_cast<std::ptrdiff_t>(indiv_layout::kIdNumber));
   }
+  return out;
+}
+
+bool ListPeople::read(RecordNumber n, IndividualBuffer* out) const {
+  if (!readable(n)) return indiv_read(*out, n);
+  out->record = IndividualRecord{};
+  (void)fill(n, out);
   return true;
 }
 
 std::string_view ListPeople::relative_name(RecordNumber n, int width) const {
   if (const NameSlot* slot = kept_name(n, width)) return {slot->text.data(), slot->size};
+  if (readable(n)) return name_of(*fill(n, &relative_person_), width);
   IndividualBuffer person;
-  if (!read(n, &person)) return {};
+  if (!indiv_read(person, n)) return {};
   return name_of(person, width);
 }
 

@@ -78,6 +78,12 @@ class ListPeople {
   void keep(RecordNumber n, std::span<const std::uint8_t> record);
   // Record n as indiv_read gives it, as far as the lines use it.
   bool read(RecordNumber n, IndividualBuffer* out) const;
+  // The same in a buffer of the table's own, without a copy of its own for each line: valid
+  // until the next call. nullptr when read would read the record from the file (not held, or
+  // the deleted check on): the caller then reads it.
+  const IndividualBuffer* person(RecordNumber n) const {
+    return readable(n) ? fill(n, &line_person_) : nullptr;
+  }
   // A reader over the table (for find_spouse_or_father).
   IndividualReader reader() const;
   // The husband of marriage n as marr_read gives it (the rest of *out left empty): read with
@@ -120,6 +126,17 @@ class ListPeople {
     return n < marriages_.size() && marriages_[n].held ? &marriages_[n] : nullptr;
   }
   bool holds(RecordNumber n) const { return n < entries_.size() && entries_[n].held; }
+  // Held and given by the table: a deleted record read with the deleted check on is refused with
+  // its message, which indiv_read shows.
+  bool readable(RecordNumber n) const {
+    return holds(n) && !(deleted_check && entries_[n].bytes[indiv_layout::kSex] == kDeletedMark);
+  }
+  // Puts the kept parts of record n (REQUIRES: readable) into *out, a buffer whose other bytes
+  // are zero: only this writes to it.
+  const IndividualBuffer* fill(RecordNumber n, IndividualBuffer* out) const;
+  // The buffers `person` and relative_name fill.
+  mutable IndividualBuffer line_person_;
+  mutable IndividualBuffer relative_person_;
   mutable std::vector<MarriageLinks> marriages_;
   mutable bool marriages_loaded_ = false;
 

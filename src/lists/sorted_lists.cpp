@@ -176,14 +176,19 @@ constexpr FormField kNameLine[] = {
 
 bool name_list_output(const std::uint8_t* record, const ListPeople& people) {
   std::span<const std::uint8_t> bytes(record, name_sort_layout::kSize);
-  IndividualBuffer person;
-  if (!people.read(get_u16le(bytes, name_sort_layout::kRecordNumber), &person) ||
-      person.record.deleted()) {
-    return true;
+  const RecordNumber n = get_u16le(bytes, name_sort_layout::kRecordNumber);
+  // The key's text: up to its terminator, or the whole field.
+  const auto* name = reinterpret_cast<const char*>(record + name_sort_layout::kListName);
+  const auto* end =
+      static_cast<const char*>(std::memchr(name, 0, name_sort_layout::kListNameWidth));
+  const std::string_view key(name, end != nullptr ? static_cast<std::size_t>(end - name)
+                                                  : name_sort_layout::kListNameWidth);
+  if (const IndividualBuffer* person = people.person(n)) {
+    return person->record.deleted() || name_list_print(*person, key, &people);
   }
-  return name_list_print(
-      person, get_text_view(bytes, name_sort_layout::kListName, name_sort_layout::kListNameWidth),
-      &people);
+  IndividualBuffer person;
+  if (!indiv_read(person, n) || person.record.deleted()) return true;
+  return name_list_print(person, key, &people);
 }
 
 }  // namespace

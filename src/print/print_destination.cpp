@@ -5,8 +5,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/bytes.h"
@@ -37,6 +40,49 @@ constexpr int kDestinationMenuTopic = 40;
 // How long the shut-down waits for a spooler still running.
 constexpr int kSpoolerShutdownWaitMs = 5000;
 
+// A report goes to its print file in writes of this many bytes: smaller writes cost the file
+// system more per byte.
+constexpr std::size_t kFileChunk = 256 * 1024;
+
+// Bytes waiting to be written, in one block that grows as needed and is not cleared first: rows
+// are copied into room taken at the end.
+class PendingBytes {
+ public:
+  // Room for n more bytes at the end, for the caller to fill whole.
+  std::uint8_t* extend(std::size_t n) {
+    if (size_ + n > capacity_) grow(size_ + n);
+    std::uint8_t* room = data_.get() + size_;
+    size_ += n;
+    return room;
+  }
+  void append(const std::uint8_t* bytes, std::size_t n) {
+    if (n != 0) std::memcpy(extend(n), bytes, n);
+  }
+  void append(std::string_view bytes) {
+    append(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  }
+  void push_back(std::uint8_t b) { *extend(1) = b; }
+  std::span<const std::uint8_t> bytes() const { return {data_.get(), size_}; }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  void clear() { size_ = 0; }
+
+ private:
+  void grow(std::size_t wanted) {
+    // A write's worth and room for the row that passes it, at once; more only for a longer text.
+    constexpr std::size_t kFirst = kFileChunk + 16 * 1024;
+    const std::size_t capacity = std::max({wanted, capacity_ * 2, kFirst});
+    auto data = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
+    if (size_ != 0) std::memcpy(data.get(), data_.get(), size_);
+    data_ = std::move(data);
+    capacity_ = capacity;
+  }
+
+  std::unique_ptr<std::uint8_t[]> data_;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+};
+
 struct Destination {
   PrintDestinationKind kind = PrintDestinationKind::kPrinter;
   int file_slot = kNoSlot;  // the open print file; kNoSlot for the printer
@@ -54,16 +100,13 @@ struct Destination {
   // Where a text file is in a printer escape sequence that a report (a form file) sends as
   // bytes: 0 outside, 1 after the escape byte, 2 in the parameters of a parameterised one.
   int escape = 0;
-  // Bytes for the print file not yet written: a report goes out in writes of kFileChunk bytes
-  // (small writes cost the file system more than the report takes to compose), the rest when
-  // the job ends, the report stops or the file is closed. A failed write is shown at once and
-  // ends the report.
-  std::vector<std::uint8_t> file_pending;
+  // Bytes for the print file not yet written: a report goes out in writes of kFileChunk bytes,
+  // the rest when the job ends, the report stops or the file is closed. A failed write is shown at
+  // once and ends the report.
+  PendingBytes file_pending;
 };
 
 Destination g;
-
-constexpr std::size_t kFileChunk = 64 * 1024;
 
 // Writes what is pending for the print file; false when the write came up short.
 bool flush_print_file() {
@@ -72,7 +115,7 @@ bool flush_print_file() {
     return true;
   }
   std::int64_t want = static_cast<std::int64_t>(g.file_pending.size());
-  bool ok = uwrite(g.file_slot, g.file_pending) == want;
+  bool ok = uwrite(g.file_slot, g.file_pending.bytes()) == want;
   g.file_pending.clear();
   if (!ok) ushow_short_write(g.file_slot);
   return ok;
@@ -80,7 +123,7 @@ bool flush_print_file() {
 
 // Adds bytes for the print file; false when a full chunk could not be written.
 bool file_put(std::string_view bytes) {
-  g.file_pending.insert(g.file_pending.end(), bytes.begin(), bytes.end());
+  g.file_pending.append(bytes);
   return g.file_pending.size() < kFileChunk || flush_print_file();
 }
 
@@ -397,31 +440,31 @@ std::size_t last_text_cell(const std::uint8_t* cells, std::size_t width) {
 // a blank row is an empty line. Rows go straight into the pending bytes of the print file.
 bool text_page(const PageImage& page) {
   const auto width = static_cast<std::size_t>(page.width);
-  std::vector<std::uint8_t>& out = g.file_pending;
+  const auto margin = static_cast<std::size_t>(g.margin);
+  PendingBytes& out = g.file_pending;
   for (int r = 0; r < page.length; ++r) {
     const std::uint8_t* cells = page.cells.data() + static_cast<std::size_t>(r) * width;
     const std::size_t last = last_text_cell(cells, width);
-    if (last > 0 || text_cell(cells[0]) != ' ') {
-      out.insert(out.end(), static_cast<std::size_t>(g.margin), ' ');
-      const std::size_t end = last + 1;
-      // Printable ASCII is its own glyph: a row of nothing else goes over whole.
-      if (all_printable_ascii(cells, end)) {
-        out.insert(out.end(), cells, cells + end);
-      } else {
-        for (std::size_t c = 0; c < end;) {
-          // Runs of printable ASCII go over whole.
-          std::size_t run = c;
-          while (run < end && cells[run] >= 0x20 && cells[run] < 0x7F) ++run;
-          out.insert(out.end(), cells + c, cells + run);
-          if (run < end) {
-            const std::string_view glyph = text_glyph(cells[run++]);
-            out.insert(out.end(), glyph.begin(), glyph.end());
-          }
-          c = run;
-        }
+    if (last == 0 && text_cell(cells[0]) == ' ') {
+      out.push_back('\n');
+    } else if (const std::size_t end = last + 1; all_printable_ascii(cells, end)) {
+      // Printable ASCII is its own glyph: the margin, the row and its line end in one piece.
+      std::uint8_t* row = out.extend(margin + end + 1);
+      std::memset(row, ' ', margin);
+      std::memcpy(row + margin, cells, end);
+      row[margin + end] = '\n';
+    } else {
+      std::memset(out.extend(margin), ' ', margin);
+      for (std::size_t c = 0; c < end;) {
+        // Runs of printable ASCII go over whole.
+        std::size_t run = c;
+        while (run < end && cells[run] >= 0x20 && cells[run] < 0x7F) ++run;
+        out.append(cells + c, run - c);
+        if (run < end) out.append(text_glyph(cells[run++]));
+        c = run;
       }
+      out.push_back('\n');
     }
-    out.push_back('\n');
     if (out.size() >= kFileChunk && !flush_print_file()) return false;
     if (kbd_break_pressed()) {
       (void)flush_print_file();
@@ -682,12 +725,20 @@ bool pr_page() {
          std::all_of(bold_cells, bold_cells + last + 1, [](std::uint8_t b) { return b == 0; }));
     if (plain_row) {
       // The margin, the cells and the line end in one piece.
-      row_bytes.assign(static_cast<std::size_t>(g.margin), ' ');
-      for (std::size_t c = 0; c <= last; ++c) row_bytes.push_back(bytes[cells[c]]);
-      row_bytes.push_back('\r');
-      row_bytes.push_back('\n');
+      const auto margin = static_cast<std::size_t>(g.margin);
+      const std::size_t n = margin + last + 3;
+      std::uint8_t* row = nullptr;
       if (to_file) {
-        g.file_pending.insert(g.file_pending.end(), row_bytes.begin(), row_bytes.end());
+        row = g.file_pending.extend(n);
+      } else {
+        row_bytes.resize(n);
+        row = row_bytes.data();
+      }
+      std::memset(row, ' ', margin);
+      for (std::size_t c = 0; c <= last; ++c) row[margin + c] = bytes[cells[c]];
+      row[n - 2] = '\r';
+      row[n - 1] = '\n';
+      if (to_file) {
         row_ok = g.file_pending.size() < kFileChunk || flush_print_file();
       } else {
         row_ok = printer_initialised(&printer_send) && printer_send_run(row_bytes);

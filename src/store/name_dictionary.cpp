@@ -250,31 +250,6 @@ RecordNumber name_add(std::string_view text) {
 
 // ---- Display lines ----
 
-namespace {
-
-// Copies n bytes; texts of names are short, and pieces of fixed sizes are copied without a call
-// (two that overlap cover every length between the sizes).
-inline void copy_short(char* out, const char* from, std::size_t n) {
-  auto copy_ends = [&](auto size) {
-    constexpr std::size_t k = decltype(size)::value;
-    std::memcpy(out, from, k);
-    std::memcpy(out + n - k, from + n - k, k);
-  };
-  if (n >= 16) {
-    std::memcpy(out, from, n);
-  } else if (n >= 8) {
-    copy_ends(std::integral_constant<std::size_t, 8>{});
-  } else if (n >= 4) {
-    copy_ends(std::integral_constant<std::size_t, 4>{});
-  } else if (n >= 2) {
-    copy_ends(std::integral_constant<std::size_t, 2>{});
-  } else if (n == 1) {
-    *out = *from;
-  }
-}
-
-}  // namespace
-
 std::size_t name_format_bound(int width, std::size_t entries, std::size_t suffix) {
   return static_cast<std::size_t>(std::max(width, 0)) + std::min(entries, std::size_t{6}) + suffix;
 }
@@ -316,7 +291,7 @@ std::size_t name_format_into(char* start, int width, std::span<const std::uint8_
       *out++ = alnum ? text[0] : text[1];
     } else if (length[j] > 0) {
       const std::size_t n = static_cast<std::size_t>(length[j]);
-      copy_short(out, text.data(), n);
+      name_detail::copy_short(out, text.data(), n);
       out += n;
     }
     char separator = table[j].separator;
@@ -347,51 +322,50 @@ std::string name_format(int width, std::span<const std::uint8_t> priority,
   return std::string(start, name_format_into(start, width, priority, table, suffix));
 }
 
+namespace {
+
+// The common case of a call: every record asked for is in the cache already. Then the views of
+// their texts (a person's surname in capitals when asked for), the current buffer left holding
+// the last one, and true; false when one is not held (out is then partly written).
+inline bool views_of_held(const NameRecordCache* cache, std::span<std::string_view> out,
+                          std::span<const std::uint16_t> numbers, std::size_t count) {
+  std::size_t last = count;
+  for (std::size_t i = 0; i < count; ++i) {
+    const RecordNumber n = numbers[i];
+    out[i] = {};
+    if (n == kNoRecord) continue;
+    if (cache == nullptr || !cache->holds(n)) return false;
+    out[i] = cache->text(n);
+    last = i;
+  }
+  if (last < count) {
+    g_current.bytes = cache->records[numbers[last]];
+    g_current.number = numbers[last];
+  }
+  if (count == kPersonNameParts && numbers[0] != kNoRecord &&
+      config().flag(cfg::kUppercaseSurnames)) {
+    out[0] = cache->capital_text(numbers[0]);
+  }
+  return true;
+}
+
+}  // namespace
+
 bool name_text_views(std::span<std::string_view> out, std::span<const std::uint16_t> numbers) {
   // What cannot be a view of the cache: held until the next call.
   static std::array<std::string, 16> spill;
-  constexpr std::size_t kPersonParts = 5;
   constexpr std::size_t kMaxTexts = 16;
   const std::size_t count = std::min({out.size(), numbers.size(), kMaxTexts});
-  // The cache is judged once for the texts of a call, and again after a record was read from
-  // the file (which may have shown a message).
-  NameRecordCache* cache = nullptr;
-  bool judged = false;
+  // The cache is judged once for the texts of a call (when one is asked for), and again after a
+  // record was read from the file (which may have shown a message).
+  bool judged = std::any_of(numbers.begin(), numbers.begin() + static_cast<std::ptrdiff_t>(count),
+                            [](std::uint16_t n) { return n != kNoRecord; });
+  NameRecordCache* cache = judged && name_open() ? cache_of_open_file() : nullptr;
+  if (views_of_held(cache, out, numbers, count)) return true;
   auto held = [&cache](RecordNumber n) { return cache != nullptr && cache->holds(n); };
   // How each text is had: from the cache (its view is taken once every record is in), failed,
   // or copied into `spill`.
   enum class Had : std::uint8_t { kNone, kCache, kSpill };
-  // The common case first: every record asked for is in the cache already.
-  {
-    bool all_held = true;
-    std::size_t last = count;
-    for (std::size_t i = 0; i < count; ++i) {
-      const RecordNumber n = numbers[i];
-      out[i] = {};
-      if (n == kNoRecord) continue;
-      if (!judged) {
-        cache = name_open() ? cache_of_open_file() : nullptr;
-        judged = true;
-      }
-      if (!held(n)) {
-        all_held = false;
-        break;
-      }
-      out[i] = cache->text(n);
-      last = i;
-    }
-    if (all_held) {
-      if (last < count) {
-        g_current.bytes = cache->records[numbers[last]];
-        g_current.number = numbers[last];
-      }
-      if (count == kPersonParts && numbers[0] != kNoRecord &&
-          config().flag(cfg::kUppercaseSurnames)) {
-        out[0] = cache->capital_text(numbers[0]);
-      }
-      return true;
-    }
-  }
   std::array<Had, kMaxTexts> had{};
   bool ok = true;
   bool loaded = false;
@@ -438,7 +412,7 @@ bool name_text_views(std::span<std::string_view> out, std::span<const std::uint1
     g_current.bytes = cache->records[numbers[last]];
     g_current.number = numbers[last];
   }
-  if (count == kPersonParts && !out[0].empty() && config().flag(cfg::kUppercaseSurnames)) {
+  if (count == kPersonNameParts && !out[0].empty() && config().flag(cfg::kUppercaseSurnames)) {
     if (had[0] == Had::kCache) {
       out[0] = cache->capital_text(numbers[0]);
     } else {
@@ -447,6 +421,16 @@ bool name_text_views(std::span<std::string_view> out, std::span<const std::uint1
     }
   }
   return ok;
+}
+
+bool name_person_text_views(std::span<std::string_view, kPersonNameParts> out,
+                            std::span<const std::uint16_t, kPersonNameParts> numbers) {
+  // Every text held already: the general path's common case, without judging which numbers are
+  // asked for first.
+  if (data_files.name != kNoSlot && views_of_held(cache_of_open_file(), out, numbers, out.size())) {
+    return true;
+  }
+  return name_text_views(out, numbers);
 }
 
 bool name_texts(std::span<std::string> out, std::span<const std::uint16_t> numbers) {

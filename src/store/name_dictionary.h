@@ -29,9 +29,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "base/keys.h"
 #include "store/record_file.h"
@@ -154,6 +156,66 @@ inline constexpr std::array<std::uint8_t, 4> kPlacePriorityWithoutLevel4 = {3, 1
 std::size_t name_format_into(char* out, int width, std::span<const std::uint8_t> priority,
                              std::span<const NamePart> table, std::string_view suffix);
 [[nodiscard]] std::size_t name_format_bound(int width, std::size_t entries, std::size_t suffix);
+// The line name_format_into writes when every entry is ranked and the whole texts fit: their
+// lengths, one character for each gap between the entries and the suffix together within
+// `width` (name_whole_length). Nothing is shortened then, so the texts are joined in table order
+// with the same separators, trailing commas removed and the suffix appended; nothing when every
+// text is empty. `out` holds name_whole_length characters; the length written.
+// (Inline, so that a caller's fixed table is joined without a loop over it.)
+[[nodiscard]] inline std::size_t name_whole_length(std::span<const NamePart> table,
+                                                   std::string_view suffix) {
+  std::size_t length = suffix.size() + (table.empty() ? 0 : table.size() - 1);
+  for (const NamePart& part : table) length += part.text.size();
+  return length;
+}
+
+namespace name_detail {
+// Copies n bytes; texts of names are short, and pieces of fixed sizes are copied without a call
+// (two that overlap cover every length between the sizes).
+inline void copy_short(char* out, const char* from, std::size_t n) {
+  auto copy_ends = [&](auto size) {
+    constexpr std::size_t k = decltype(size)::value;
+    std::memcpy(out, from, k);
+    std::memcpy(out + n - k, from + n - k, k);
+  };
+  if (n >= 16) {
+    std::memcpy(out, from, n);
+  } else if (n >= 8) {
+    copy_ends(std::integral_constant<std::size_t, 8>{});
+  } else if (n >= 4) {
+    copy_ends(std::integral_constant<std::size_t, 4>{});
+  } else if (n >= 2) {
+    copy_ends(std::integral_constant<std::size_t, 2>{});
+  } else if (n == 1) {
+    *out = *from;
+  }
+}
+}  // namespace name_detail
+
+inline std::size_t name_join_whole(char* start, std::span<const NamePart> table,
+                                   std::string_view suffix) {
+  // name_format_into's second half with every entry's length its text's.
+  char* out = start;
+  bool any = false;
+  for (std::size_t j = 0; j < table.size(); ++j) {
+    const std::string_view text = table[j].text;
+    name_detail::copy_short(out, text.data(), text.size());
+    out += text.size();
+    any = any || !text.empty();
+    const char separator = table[j].separator;
+    if (separator == ',') {
+      *out++ = ',';
+    } else if (separator != 0 && out != start && j + 1 < table.size() &&
+               !table[j + 1].text.empty()) {
+      *out++ = separator;
+    }
+  }
+  if (!any) return 0;
+  while (out != start && out[-1] == ',') --out;
+  name_detail::copy_short(out, suffix.data(), suffix.size());
+  out += suffix.size();
+  return static_cast<std::size_t>(out - start);
+}
 
 // The texts of `numbers` into out (same size), each at most 16 characters. A person name (five
 // numbers: surname, given1, given2, given3, title) has its surname in capitals when the
@@ -163,6 +225,11 @@ bool name_texts(std::span<std::string> out, std::span<const std::uint16_t> numbe
 // The same texts (at most 16) as views, with no string of their own, that hold until the next
 // call into the dictionary.
 bool name_text_views(std::span<std::string_view> out, std::span<const std::uint16_t> numbers);
+// The same for the five numbers of a person name, quicker when every text was read before (as
+// in a list, which names thousands of people from a few hundred texts).
+inline constexpr std::size_t kPersonNameParts = 5;
+bool name_person_text_views(std::span<std::string_view, kPersonNameParts> out,
+                            std::span<const std::uint16_t, kPersonNameParts> numbers);
 
 // The display name of an individual: given names, surname and title by the person-name
 // priority, in at most `width` characters, followed, when the configuration asks for numbers on

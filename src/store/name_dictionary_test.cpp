@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -463,6 +464,51 @@ TEST(NameFormatTest, RoomGoesByPriority) {
   for (const Case& c : cases) EXPECT_EQ(c.got, c.want);
 }
 
+// When every entry is ranked and the whole texts fit, the quick join writes what the general
+// composition writes: at the width they just fit and wider, for list names, person names and
+// places with empty entries anywhere, texts ending in commas, and suffixes.
+TEST(NameFormatTest, TheWholeJoinIsTheGeneralLineWhenEverythingFits) {
+  auto list = [](std::string_view surname, std::string_view g1, std::string_view g2,
+                 std::string_view g3, std::string_view title) {
+    return std::vector<NamePart>{{surname, ','}, {g1, ' '}, {g2, ' '}, {g3, ' '}, {title, 0}};
+  };
+  auto place = [](std::string_view l1, std::string_view l2, std::string_view l3,
+                  std::string_view l4) {
+    return std::vector<NamePart>{{l1, ','}, {l2, ','}, {l3, ','}, {l4, ','}};
+  };
+  const std::vector<NamePart> tables[] = {
+      list("SMITH", "John", "Henry", "", "Jr."),
+      list("SMITH", "", "", "", ""),
+      list("", "John", "", "", ""),
+      list("", "", "", "", ""),
+      list("SMITH", "", "Henry", "", "Jr."),
+      list("SMITH,", "John", "", "", ""),
+      list("A", "B", "C", "D", "E"),
+      list("Abcdefghijklmnop", "Abcdefghijklmnop", "", "", ""),
+      {{"John", ' '}, {"Henry", ' '}, {"", ' '}, {"Smith", ' '}, {"Jr.", 0}},
+      place("Boston", "", "Massachusetts", "USA"),
+      place("", "Suffolk", "", ""),
+      place("Boston", "", "", ""),
+      place("", "", "", ""),
+  };
+  constexpr std::array<std::uint8_t, 6> kInOrder = {1, 2, 3, 4, 5, 6};
+  for (const std::vector<NamePart>& table : tables) {
+    for (const std::string_view suffix : {"", "-1", "-65535"}) {
+      const std::size_t whole = name_whole_length(table, suffix);
+      for (std::size_t width = whole; width <= whole + 2; ++width) {
+        SCOPED_TRACE(std::string(table[0].text) + "|" + std::string(suffix) + "|" +
+                     std::to_string(width));
+        const std::string general =
+            name_format(static_cast<int>(width),
+                        std::span<const std::uint8_t>(kInOrder).first(table.size()), table, suffix);
+        std::array<char, 128> out;
+        const std::size_t n = name_join_whole(out.data(), table, suffix);
+        EXPECT_EQ(std::string(out.data(), n), general);
+      }
+    }
+  }
+}
+
 class NameLinesTest : public NameDictionaryTest {
  protected:
   void SetUp() override {
@@ -532,6 +578,64 @@ TEST_F(NameLinesTest, TextsAndPlaces) {
   EXPECT_EQ(place_text(event, 40), "Boston,,Massachusetts,USA");
   event.place = {numbers_[4], numbers_[5], numbers_[6], 0};
   EXPECT_EQ(place_text(event, 24), "Boston,S,Massachusetts");
+}
+
+// The quick person texts give what the general path gives: the same views, result and current
+// buffer, whether the texts were read before or not, with parts missing, capitals on or off, and
+// a record that cannot be read (shown as the general path shows it).
+TEST_F(NameLinesTest, PersonTextsAreTheGeneralTexts) {
+  struct Case {
+    const char* what;
+    std::array<std::uint16_t, 5> numbers;
+    bool capitals;
+  };
+  const Case cases[] = {
+      {"whole name", {numbers_[0], numbers_[1], numbers_[2], 0, numbers_[3]}, true},
+      {"lower case", {numbers_[0], numbers_[1], numbers_[2], 0, numbers_[3]}, false},
+      {"surname only", {numbers_[0], 0, 0, 0, 0}, true},
+      {"no surname", {0, numbers_[1], 0, 0, 0}, true},
+      {"nothing", {0, 0, 0, 0, 0}, true},
+      {"not read yet", {numbers_[4], numbers_[5], 0, 0, 0}, true},
+      {"unreadable", {numbers_[0], 99, numbers_[6], 0, 0}, true},
+  };
+  struct Got {
+    bool ok;
+    std::array<std::string, 5> texts;
+    std::vector<std::string> messages;
+    RecordNumber current;
+    NameBuffer::Bytes current_bytes;
+  };
+  // Each way from the same start: the file just opened (nothing read), or every text read once.
+  auto texts = [](bool quick, bool fresh, const std::array<std::uint16_t, 5>& numbers) {
+    std::array<std::string_view, 5> views;
+    data_close_all();
+    if (!fresh) (void)name_text_views(views, numbers);
+    name_current() = NameBuffer{};
+    g_messages.clear();
+    Got got;
+    got.ok = quick ? name_person_text_views(views, numbers) : name_text_views(views, numbers);
+    std::copy(views.begin(), views.end(), got.texts.begin());
+    got.messages = g_messages;
+    got.current = name_current().number;
+    got.current_bytes = name_current().bytes;
+    return got;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    config().set_flag(cfg::kUppercaseSurnames, c.capitals);
+    for (const bool fresh : {true, false}) {
+      SCOPED_TRACE(fresh);
+      const Got general = texts(false, fresh, c.numbers);
+      const Got quick = texts(true, fresh, c.numbers);
+      EXPECT_EQ(quick.ok, general.ok);
+      EXPECT_EQ(quick.texts, general.texts);
+      EXPECT_EQ(quick.messages, general.messages);
+      EXPECT_EQ(quick.current, general.current);
+      EXPECT_EQ(quick.current_bytes, general.current_bytes);
+    }
+  }
+  // The unreadable text shows its failure each time.
+  EXPECT_FALSE(texts(true, false, cases[6].numbers).messages.empty());
 }
 
 TEST_F(NameLinesTest, FieldCacheKeepsOneTextPerWord) {

@@ -48,16 +48,8 @@ std::uint64_t prefix_of(const std::uint8_t* record, int record_size, Fold fold) 
   return key << (8 * (8 - n));
 }
 
-std::uint64_t prefix_nocase(const std::uint8_t* record, int record_size) {
-  if (record_size < 8) {
-    return prefix_of(record, record_size, [](std::uint8_t c) -> std::uint64_t {
-      return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c;
-    });
-  }
-  // All eight bytes at once: each byte from 'a' to 'z' loses 0x20.
-  std::uint64_t word = 0;
-  std::memcpy(&word, record, sizeof word);
-  if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+// A big-endian word of record bytes with each byte from 'a' to 'z' taken as its capital.
+std::uint64_t fold_word(std::uint64_t word) {
   constexpr std::uint64_t kOnes = 0x0101010101010101;
   constexpr std::uint64_t kHigh = 0x8080808080808080;
   const std::uint64_t low7 = word & ~kHigh;  // each byte below 0x80, so the sums below stay in it
@@ -67,41 +59,91 @@ std::uint64_t prefix_nocase(const std::uint8_t* record, int record_size) {
   return word - (lower >> 2);
 }
 
+// The eight bytes at `at` as a big-endian number.
+std::uint64_t load_big_endian(const std::uint8_t* at) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, at, sizeof word);
+  if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+  return word;
+}
+
+std::uint64_t prefix_nocase(const std::uint8_t* record, int record_size) {
+  if (record_size < 8) {
+    return prefix_of(record, record_size, [](std::uint8_t c) -> std::uint64_t {
+      return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c;
+    });
+  }
+  return fold_word(load_big_endian(record));
+}
+
+// The case-blind key of the record's eight bytes from `from`, zeros past its end: what
+// prefix_nocase gives for the record from there, with a short last word read in one load.
+std::uint64_t word_nocase(const std::uint8_t* record, int from, int record_size) {
+  if (from + 8 <= record_size) return fold_word(load_big_endian(record + from));
+  if (from >= record_size) return 0;
+  if (record_size < 8) return prefix_nocase(record + from, record_size - from);
+  // The record's last eight bytes, shifted so that the bytes before `from` fall out.
+  return fold_word(load_big_endian(record + record_size - 8) << (8 * (from + 8 - record_size)));
+}
+
 // A record of the block with the key of its comparison, sorted instead of the bare offset.
 struct Keyed {
   std::uint64_t key;
   std::uint32_t offset;
+  std::uint32_t next;  // the case-blind order only: the key of the record's bytes 8 to 11
 };
 
-// The counts of each value of each byte of the keys, for radix_by_key.
-using KeyByteCounts = std::array<std::array<std::uint32_t, 256>, 8>;
+// The counts of each value of each byte of a radix sort's keys, least significant first.
+template <std::size_t Digits>
+using DigitCounts = std::array<std::array<std::uint32_t, 256>, Digits>;
+using KeyByteCounts = DigitCounts<8>;
 
 void count_key_bytes(KeyByteCounts& counts, std::uint64_t key) {
   for (std::size_t d = 0; d < counts.size(); ++d) ++counts[d][key >> (8 * d) & 0xFF];
 }
 
-// Puts the n pairs of `pairs` in ascending order of their keys, pairs of equal keys in the order
-// they had (a least-significant-byte-first radix sort); `spare` is room for n more, `counts`
-// holds the counts of the keys' bytes and is used up.
-void radix_by_key(Keyed* pairs, Keyed* spare, std::size_t n, KeyByteCounts& counts) {
-  if (n < 2) return;
+// Puts the n pairs of `pairs` in ascending order of their digits (digit(pair, d), the least
+// significant d = 0 first), pairs of equal digits in the order they had: a least-significant-
+// digit-first radix sort between `pairs` and `spare`, which has room for n more. `counts` holds
+// the counts of the digits' values and is used up. Returns the array that holds the result.
+template <std::size_t Digits, typename Digit>
+Keyed* radix_passes(Keyed* pairs, Keyed* spare, std::size_t n, DigitCounts<Digits>& counts,
+                    Digit digit) {
+  if (n < 2) return pairs;
   Keyed* from = pairs;
   Keyed* to = spare;
-  for (std::size_t d = 0; d < counts.size(); ++d) {
+  for (std::size_t d = 0; d < Digits; ++d) {
     auto& count = counts[d];
-    // A byte that is the same in every key moves nothing.
-    if (count[from[0].key >> (8 * d) & 0xFF] == n) continue;
+    // A digit that is the same in every pair moves nothing.
+    if (count[digit(from[0], d)] == n) continue;
     std::uint32_t start = 0;
     for (std::uint32_t& c : count) {
       const std::uint32_t here = c;
       c = start;
       start += here;
     }
-    for (std::size_t k = 0; k < n; ++k) to[count[from[k].key >> (8 * d) & 0xFF]++] = from[k];
+    for (std::size_t k = 0; k < n; ++k) to[count[digit(from[k], d)]++] = from[k];
     std::swap(from, to);
   }
-  if (from != pairs) std::copy(from, from + n, pairs);
+  return from;
 }
+
+// Puts the n pairs of `pairs` in ascending order of their keys, pairs of equal keys in the order
+// they had; `spare` is room for n more, `counts` holds the counts of the keys' bytes.
+void radix_by_key(Keyed* pairs, Keyed* spare, std::size_t n, KeyByteCounts& counts) {
+  const Keyed* sorted = radix_passes(pairs, spare, n, counts, [](const Keyed& pair, std::size_t d) {
+    return static_cast<std::size_t>(pair.key >> (8 * d) & 0xFF);
+  });
+  if (sorted != pairs) std::copy(sorted, sorted + n, pairs);
+}
+
+// The bytes of the case-blind order's records that its radix sort orders by: the key of the
+// first eight (Keyed::key) and of the next four (Keyed::next).
+constexpr int kCaseBlindRadixBytes = 12;
+// Tie groups of up to this many records are sorted on the keys of their remaining bytes, at most
+// kCaseBlindRestWords words, held beside them.
+constexpr std::size_t kSmallTieGroup = 32;
+constexpr int kCaseBlindRestWords = 4;
 
 // Bytes of the block accounted for by each run written to merge.tmp.
 constexpr std::size_t kRunDescriptorSize = 20;
@@ -146,9 +188,11 @@ class SortEngine {
   bool input_runs();
   void sort_offsets(std::uint32_t* offsets, std::size_t n);
   bool sort_keyed(std::uint32_t* offsets, std::size_t n);
+  void sort_case_blind(Keyed* pairs, Keyed* spare, std::size_t n);
+  void sort_tie_group(Keyed* pairs, std::size_t n, int from);
   template <typename Prefix>
-  void sort_words(Keyed* pairs, Keyed* spare, std::size_t n, int word, int words, bool keys_decide,
-                  Prefix prefix);
+  void sort_words(Keyed* pairs, Keyed* spare, std::size_t n, int skip, int keyed_bytes,
+                  bool keys_decide, Prefix prefix);
   bool write_run(const std::uint32_t* offsets, std::size_t n);
   bool output_memory(std::size_t n);
   bool merge();
@@ -177,7 +221,8 @@ class SortEngine {
   bool merge_made_ = false;  // merge.tmp exists and must be deleted
   std::int64_t merge_length_ = 0;
   std::vector<Run> runs_;
-  KeyByteCounts counts_;           // for the radix passes of sort_words
+  KeyByteCounts counts_;  // for the radix passes of sort_words
+  DigitCounts<kCaseBlindRadixBytes> case_blind_counts_;
   std::array<char, 64> progress_;  // the last progress text made by counted()
   std::size_t progress_text_ = 0;  // the length of its text before the count
 };
@@ -294,37 +339,116 @@ bool SortEngine::sort_keyed(std::uint32_t* offsets, std::size_t n) {
   const std::unique_ptr<Keyed[]> spare(new (std::nothrow) Keyed[n]);
   if (!keyed || !spare) return false;
   for (std::size_t k = 0; k < n; ++k) keyed[k].offset = offsets[k];
-  const bool nocase = compare_ == &sort_compare_nocase;
-  int words = 1;  // keys of eight bytes each that agree with the comparison
-  if (nocase) {
-    words = static_cast<int>((size_ + 7) / 8);
-  } else if (prefix_ == &sort_prefix_bytes) {
-    words = std::min(2, static_cast<int>((size_ + 7) / 8));
-  }
-  // Records whose keys are all equal are equal for the case-blind order.
-  const bool keys_decide = nocase;
+  const int size = static_cast<int>(size_);
   if (prefix_ == &prefix_nocase) {
-    // The common order's key, called directly so that it is compiled into the sort.
-    sort_words(keyed.get(), spare.get(), n, 0, words, keys_decide,
-               [](const std::uint8_t* record, int record_size) {
-                 return prefix_nocase(record, record_size);
-               });
+    sort_case_blind(keyed.get(), spare.get(), n);
   } else {
-    sort_words(keyed.get(), spare.get(), n, 0, words, keys_decide, prefix_);
+    // The bytes at the records' start that the keys agree with the comparison on.
+    const int keyed_bytes = std::min(prefix_ == &sort_prefix_bytes ? 16 : 8, size);
+    sort_words(keyed.get(), spare.get(), n, 0, keyed_bytes, false, prefix_);
   }
   for (std::size_t k = 0; k < n; ++k) offsets[k] = keyed[k].offset;
   return true;
 }
 
-// Orders pairs[0, n), which are in ascending order of offset and equal in the keys of words
-// before `word`, by the key of the record's eight bytes from 8 * word, then by the keys of the
-// following words and at last by the comparison (unless the keys decide) and the offset.
+// The case-blind order, which most sorts use: one radix sort of the whole run on the keys of the
+// records' first twelve bytes (for a name list: the surname and the given names' start), built in
+// one pass over the records in input order. Records equal in those bytes (and longer) are
+// ordered on the rest of their bytes group by group: most groups are small, and those are
+// sorted on the rest's keys held beside them (sort_tie_group); larger ones by sort_words.
+void SortEngine::sort_case_blind(Keyed* pairs, Keyed* spare, std::size_t n) {
+  const std::uint8_t* base = block_.bytes();
+  const int size = static_cast<int>(size_);
+  auto& counts = case_blind_counts_;
+  for (auto& c : counts) c.fill(0);
+  for (std::size_t k = 0; k < n; ++k) {
+    Keyed& pair = pairs[k];
+    const std::uint8_t* record = base + pair.offset;
+    pair.key = word_nocase(record, 0, size);
+    pair.next = static_cast<std::uint32_t>(word_nocase(record, 8, size) >> 32);
+    for (std::size_t d = 0; d < 4; ++d) ++counts[d][pair.next >> (8 * d) & 0xFF];
+    for (std::size_t d = 0; d < 8; ++d) ++counts[4 + d][pair.key >> (8 * d) & 0xFF];
+  }
+  // Twelve digits: the four bytes of `next`, then the eight of `key`.
+  Keyed* sorted = radix_passes(pairs, spare, n, counts, [](const Keyed& pair, std::size_t d) {
+    return static_cast<std::size_t>(d < 4 ? pair.next >> (8 * d) & 0xFF
+                                          : pair.key >> (8 * (d - 4)) & 0xFF);
+  });
+  Keyed* other = sorted == pairs ? spare : pairs;
+  if (size > kCaseBlindRadixBytes) {
+    // The records of the coming groups are asked for ahead of their turn: they lie anywhere in
+    // the block.
+    constexpr std::size_t kAhead = 16;
+    std::size_t fetched = 0;
+    for (std::size_t first = 0; first < n;) {
+      std::size_t last = first + 1;
+      while (last < n && sorted[last].key == sorted[first].key &&
+             sorted[last].next == sorted[first].next) {
+        ++last;
+      }
+      for (const std::size_t stop = std::min(n, last + kAhead); fetched < stop; ++fetched) {
+        __builtin_prefetch(base + sorted[fetched].offset + kCaseBlindRadixBytes);
+        __builtin_prefetch(base + sorted[fetched].offset + size - 1);
+      }
+      const std::size_t m = last - first;
+      if (m > 1) {
+        if (m <= kSmallTieGroup && size - kCaseBlindRadixBytes <= 8 * kCaseBlindRestWords) {
+          sort_tie_group(sorted + first, m, kCaseBlindRadixBytes);
+        } else {
+          sort_words(sorted + first, other, m, kCaseBlindRadixBytes, size, true,
+                     [](const std::uint8_t* record, int record_size) {
+                       return prefix_nocase(record, record_size);
+                     });
+        }
+      }
+      first = last;
+    }
+  }
+  if (sorted != pairs) {
+    for (std::size_t k = 0; k < n; ++k) pairs[k].offset = sorted[k].offset;
+  }
+}
+
+// Orders the n <= kSmallTieGroup pairs of `pairs`, which are in ascending order of offset and
+// equal in the case-blind order in their records' bytes before `from`, by the keys of the rest
+// of their records (at most kCaseBlindRestWords words): an insertion sort that passes only
+// greater records, so that equal ones stay in offset order.
+void SortEngine::sort_tie_group(Keyed* pairs, std::size_t n, int from) {
+  const std::uint8_t* base = block_.bytes();
+  const int size = static_cast<int>(size_);
+  const int words = (size - from + 7) / 8;
+  struct Rest {
+    std::array<std::uint64_t, kCaseBlindRestWords> words;
+    std::uint32_t offset;
+  };
+  std::array<Rest, kSmallTieGroup> rest;
+  for (std::size_t k = 0; k < n; ++k) {
+    Rest& r = rest[k];
+    r.offset = pairs[k].offset;
+    const std::uint8_t* record = base + r.offset;
+    r.words.fill(0);
+    for (int w = 0; w < words; ++w) {
+      r.words[static_cast<std::size_t>(w)] = word_nocase(record, from + 8 * w, size);
+    }
+  }
+  for (std::size_t k = 1; k < n; ++k) {
+    const Rest r = rest[k];
+    std::size_t j = k;
+    for (; j > 0 && r.words < rest[j - 1].words; --j) rest[j] = rest[j - 1];
+    rest[j] = r;
+  }
+  for (std::size_t k = 0; k < n; ++k) pairs[k].offset = rest[k].offset;
+}
+
+// Orders pairs[0, n), which are in ascending order of offset and equal in the comparison's keys
+// of the bytes before `skip`, by the key of the record's eight bytes from `skip`, then by the
+// keys of the following words (as far as the keys agree with the comparison: its first
+// keyed_bytes bytes) and at last by the comparison (unless the keys decide) and the offset.
 template <typename Prefix>
-void SortEngine::sort_words(Keyed* pairs, Keyed* spare, std::size_t n, int word, int words,
+void SortEngine::sort_words(Keyed* pairs, Keyed* spare, std::size_t n, int skip, int keyed_bytes,
                             bool keys_decide, Prefix prefix) {
   const std::uint8_t* base = block_.bytes();
   const int size = static_cast<int>(size_);
-  const int skip = 8 * word;
   auto key_of = [&](const Keyed& pair) { return prefix(base + pair.offset + skip, size - skip); };
   // A radix sort keeps the order of offsets among equal keys; so does the offset as the last key.
   constexpr std::size_t kRadixFrom = 256;
@@ -343,14 +467,14 @@ void SortEngine::sort_words(Keyed* pairs, Keyed* spare, std::size_t n, int word,
       return a.key != b.key ? a.key < b.key : a.offset < b.offset;
     });
   }
-  const bool last_word = word + 1 >= words;
+  const bool last_word = skip + 8 >= keyed_bytes;
   if (last_word && keys_decide) return;
   for (std::size_t first = 0; first < n;) {
     std::size_t last = first + 1;
     while (last < n && pairs[last].key == pairs[first].key) ++last;
     if (last - first > 1) {
       if (!last_word) {
-        sort_words(pairs + first, spare, last - first, word + 1, words, keys_decide, prefix);
+        sort_words(pairs + first, spare, last - first, skip + 8, keyed_bytes, keys_decide, prefix);
       } else {
         std::sort(pairs + first, pairs + last, [this, base, size](const Keyed& a, const Keyed& b) {
           const int c = compare_(base + a.offset, base + b.offset, size);

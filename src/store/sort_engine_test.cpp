@@ -105,6 +105,11 @@ std::vector<Record> stable_sorted(std::vector<Record> r, SortCompare compare = c
   return r;
 }
 
+// Bytes next to the letters and above them, and bytes from 0x7F on, which no folding touches.
+constexpr std::uint8_t kNearLetters[] = {'a', 'A', 'z', 'Z',  '@',  '[', '`',
+                                         '{', ' ', 0,   0x80, 0xE9, 0xFF};
+constexpr std::uint8_t kHighBytes[] = {0x7F, 0x80, 0xC1, 0xE1, 0xFA, 0xFF, 'a', 'A'};
+
 std::string name_like(std::mt19937& rng, int letters) {
   static const char* const kNames[] = {"SMITH", "Smith", "JONES",  "Brown", "BROWN",
                                        "Adams", "ZUBER", "ocampo", "Ng"};
@@ -182,47 +187,91 @@ TEST_F(SortEngineTest, CaseBlindWholeRecordsKeepInputOrderAmongEquals) {
   EXPECT_EQ(out, want);
 }
 
-// The case-blind order of whole records, sorted by the keys of their eight-byte words in turn:
-// records shorter than one word, with a short last word and as long as a name list's, many of
-// them equal in their first words or whole, with letters of both cases, the bytes next to the
-// letters and bytes from 0x80 on, come out as a stable sort of the records gives them, in
-// memory and through merge.tmp.
-TEST_F(SortEngineTest, CaseBlindWordKeysAgreeWithTheRecordsAtEverySize) {
-  const std::uint8_t alphabet[] = {'a', 'A', 'z', 'Z',  '@',  '[', '`',
-                                   '{', ' ', 0,   0x80, 0xE9, 0xFF};
-  std::mt19937 rng(7);
-  for (const int size : {5, 12, 29}) {
-    std::vector<std::string> keys;
-    for (int i = 0; i < 3000; ++i) {
-      // Shared leading bytes for most records, so that the later words decide.
-      std::string key(static_cast<std::size_t>(size), 'S');
-      const int from = rng() % 4 == 0 ? 0 : std::max(0, size - 3 - static_cast<int>(rng() % 10));
-      for (int b = from; b < size; ++b) {
-        key[static_cast<std::size_t>(b)] = static_cast<char>(alphabet[rng() % std::size(alphabet)]);
+// The case-blind order of whole records: one radix sort on the first twelve bytes, then groups
+// equal in them sorted on the rest (small groups on keys held beside them, large ones word by
+// word). Records shorter than one word, as long as the radix bytes, with a short last word, as
+// long as a name list's and longer than the small groups' keys reach; inputs equal but for the
+// case of their letters, sharing all but their last bytes (groups of every size, small and
+// large), with the bytes next to the letters and bytes from 0x80 on: all come out as a stable
+// sort of the records gives them, in memory and through merge.tmp.
+TEST_F(SortEngineTest, CaseBlindKeysAgreeWithAStableSortOfTheRecords) {
+  using Make = std::string (*)(std::mt19937&, int size);
+  struct Case {
+    const char* name;
+    Make make;
+  };
+  const Case cases[] = {
+      // Shared leading bytes for most records, so that the later bytes decide.
+      {"near letters",
+       [](std::mt19937& rng, int size) {
+         std::string key(static_cast<std::size_t>(size), 'S');
+         const int from = rng() % 4 == 0 ? 0 : std::max(0, size - 3 - static_cast<int>(rng() % 10));
+         for (int b = from; b < size; ++b)
+           key[static_cast<std::size_t>(b)] = kNearLetters[rng() % std::size(kNearLetters)];
+         return key;
+       }},
+      // One name in letters of either case: every record equal to every other.
+      {"equal but for case",
+       [](std::mt19937& rng, int size) {
+         std::string key(static_cast<std::size_t>(size), ' ');
+         const std::string name = "smith, john william alexander jones-brown of lancashire";
+         for (std::size_t b = 0; b < key.size(); ++b) {
+           const char c = name[b % name.size()];
+           key[b] = rng() % 2 == 0 && c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+         }
+         return key;
+       }},
+      // Groups equal in the radix bytes of every size from one to a few hundred (the twelfth
+      // byte drawn unevenly), whose records differ in their last two bytes only, if at all.
+      {"long ties",
+       [](std::mt19937& rng, int size) {
+         std::string key(static_cast<std::size_t>(size), 'w');
+         if (size > 11) key[11] = static_cast<char>('A' + std::min(rng() % 60, rng() % 60));
+         for (int b = std::max(0, size - 2); b < size; ++b) {
+           key[static_cast<std::size_t>(b)] = "aAbB~"[rng() % (rng() % 8 == 0 ? 5 : 2)];
+         }
+         return key;
+       }},
+      // Bytes from 0x7F on, which no folding touches, among letters.
+      {"high bytes",
+       [](std::mt19937& rng, int size) {
+         std::string key(static_cast<std::size_t>(size), 'x');
+         for (int b = 0; b < size; ++b) {
+           if (rng() % 3 == 0)
+             key[static_cast<std::size_t>(b)] =
+                 static_cast<char>(kHighBytes[rng() % std::size(kHighBytes)]);
+         }
+         return key;
+       }},
+  };
+  for (const Case& c : cases) {
+    std::mt19937 rng(7);
+    for (const int size : {5, 8, 12, 13, 29, 44, 45, 60}) {
+      std::vector<std::string> keys;
+      for (int i = 0; i < 3000; ++i) keys.push_back(c.make(rng, size));
+      std::vector<std::string> want = keys;
+      std::stable_sort(
+          want.begin(), want.end(), [size](const std::string& a, const std::string& b) {
+            return sort_compare_nocase(reinterpret_cast<const std::uint8_t*>(a.data()),
+                                       reinterpret_cast<const std::uint8_t*>(b.data()), size) < 0;
+          });
+      // Runs of a few hundred records and more, so that they too go through the radix sort.
+      for (std::size_t block : {kSortBlockSize, std::size_t{16384}}) {
+        SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(size) + "-byte records" +
+                     (block == kSortBlockSize ? " in memory" : " merged"));
+        std::vector<std::string> out;
+        SortInput in = [&keys, size](std::uint8_t* dest, std::uint32_t i) {
+          std::memcpy(dest, keys[i - 1].data(), static_cast<std::size_t>(size));
+          return true;
+        };
+        SortOutput collect = [&out, size](const std::uint8_t* record) {
+          out.emplace_back(reinterpret_cast<const char*>(record), static_cast<std::size_t>(size));
+          return true;
+        };
+        ASSERT_TRUE(sort_run(in, collect, sort_compare_nocase,
+                             static_cast<std::uint32_t>(keys.size()), size, dir_, true, block));
+        EXPECT_EQ(out, want);
       }
-      keys.push_back(key);
-    }
-    std::vector<std::string> want = keys;
-    std::stable_sort(want.begin(), want.end(), [size](const std::string& a, const std::string& b) {
-      return sort_compare_nocase(reinterpret_cast<const std::uint8_t*>(a.data()),
-                                 reinterpret_cast<const std::uint8_t*>(b.data()), size) < 0;
-    });
-    // Runs of a few hundred records and more, so that they too go through the radix pass.
-    for (std::size_t block : {kSortBlockSize, std::size_t{16384}}) {
-      SCOPED_TRACE(std::to_string(size) + "-byte records" +
-                   (block == kSortBlockSize ? " in memory" : " merged"));
-      std::vector<std::string> out;
-      SortInput in = [&keys, size](std::uint8_t* dest, std::uint32_t i) {
-        std::memcpy(dest, keys[i - 1].data(), static_cast<std::size_t>(size));
-        return true;
-      };
-      SortOutput collect = [&out, size](const std::uint8_t* record) {
-        out.emplace_back(reinterpret_cast<const char*>(record), static_cast<std::size_t>(size));
-        return true;
-      };
-      ASSERT_TRUE(sort_run(in, collect, sort_compare_nocase,
-                           static_cast<std::uint32_t>(keys.size()), size, dir_, true, block));
-      EXPECT_EQ(out, want);
     }
   }
 }
