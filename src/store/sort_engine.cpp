@@ -76,14 +76,21 @@ std::uint64_t prefix_nocase(const std::uint8_t* record, int record_size) {
   return fold_word(load_big_endian(record));
 }
 
-// The case-blind key of the record's eight bytes from `from`, zeros past its end: what
-// prefix_nocase gives for the record from there, with a short last word read in one load.
-std::uint64_t word_nocase(const std::uint8_t* record, int from, int record_size) {
-  if (from + 8 <= record_size) return fold_word(load_big_endian(record + from));
+// word_nocase for a word that runs past the record's end.
+std::uint64_t last_word_nocase(const std::uint8_t* record, int from, int record_size) {
   if (from >= record_size) return 0;
   if (record_size < 8) return prefix_nocase(record + from, record_size - from);
   // The record's last eight bytes, shifted so that the bytes before `from` fall out.
   return fold_word(load_big_endian(record + record_size - 8) << (8 * (from + 8 - record_size)));
+}
+
+// The case-blind key of the record's eight bytes from `from`, zeros past its end: what
+// prefix_nocase gives for the record from there, with a short last word read in one load.
+inline std::uint64_t word_nocase(const std::uint8_t* record, int from, int record_size) {
+  if (from + 8 <= record_size) [[likely]] {
+    return fold_word(load_big_endian(record + from));
+  }
+  return last_word_nocase(record, from, record_size);
 }
 
 // A record of the block with the key of its comparison, sorted instead of the bare offset.
