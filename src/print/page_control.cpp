@@ -647,7 +647,11 @@ void pr_clear_page_count() { g.count_known = false; }
 
 char pr_paper_feed() { return g.paper; }
 
-void pr_page_control_reset() { g = PageState{}; }
+void pr_page_control_reset() {
+  g = PageState{};
+  g_plans = {};
+  g_next_plan = 0;
+}
 
 // ---- Typed lists of record numbers ----
 

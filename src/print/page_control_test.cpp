@@ -214,11 +214,11 @@ struct DrawnPage {
   int row, col;
 };
 
-// Draws a block with the record `record` (none: nullptr) on a 12 x 20 page that already holds
-// characters and bold marks: by the forms engine, or as a report's lines.
+// Draws a block with the record `record` (none: nullptr) on a page of 12 rows that already
+// holds characters and bold marks: by the forms engine, or as a report's lines.
 DrawnPage draw_block(std::span<const FormField> table, const std::string* record, bool skip_empty,
-                     bool engine) {
-  EXPECT_TRUE(pr_size(12, 20));
+                     int columns, bool engine) {
+  EXPECT_TRUE(pr_size(12, columns));
   PageImage& page = page_image();
   for (std::size_t i = 0; i < page.cells.size(); ++i) {
     page.cells[i] = static_cast<std::uint8_t>('a' + i % 26);
@@ -242,9 +242,9 @@ DrawnPage draw_block(std::span<const FormField> table, const std::string* record
 }
 
 void expect_drawn_as_by_engine(std::span<const FormField> table, const std::string* record,
-                               bool skip_empty = false) {
-  const DrawnPage want = draw_block(table, record, skip_empty, true);
-  const DrawnPage got = draw_block(table, record, skip_empty, false);
+                               bool skip_empty = false, int columns = 20) {
+  const DrawnPage want = draw_block(table, record, skip_empty, columns, true);
+  const DrawnPage got = draw_block(table, record, skip_empty, columns, false);
   EXPECT_EQ(std::string(got.cells.begin(), got.cells.end()),
             std::string(want.cells.begin(), want.cells.end()));
   EXPECT_EQ(got.bold, want.bold);
@@ -360,10 +360,12 @@ TEST_F(PageControlTest, TextBlocksFollowTheirTableAsItStandsNow) {
     char b[6];
   };
   const std::string record = bytes_of(Line{"SMITH", "12"});
-  FormField table[] = {form_text_member<&Line::a>(0, 0), form_text_member<&Line::b>(0, 10),
+  FormField table[] = {form_text_member<&Line::a>(0, 0), form_text_member<&Line::b>(1, 10),
                        form_end()};
   expect_drawn_as_by_engine(table, nullptr);
   expect_drawn_as_by_engine(table, &record);
+  expect_drawn_as_by_engine(table, &record, false, 31);  // a page of another width
+  expect_drawn_as_by_engine(table, &record, false, 15);  // too narrow: the forms engine draws
   table[1].col = 3;
   expect_drawn_as_by_engine(table, &record);
   table[0].flags |= kFormBold;
