@@ -326,6 +326,7 @@ TEST_F(PageControlTest, TextBlocksStoreWhatTheFormsEngineDraws) {
       {"a moving text between plain ones", kMixed, bytes_of(Line{"ab\ncd", "x", "c"})},
       {"a text of its own", kOwnText, bytes_of(Line{"", "b\rc", ""})},
       {"no record", kPlain, {}, false, true},
+      {"a text of its own without a record", kOwnText, {}, false, true},
       {"long fields full", kLong, full_long},
       {"long fields ending at a word", kLong,
        bytes_of(Long{"ABCDEFGH", "12345678", "abcdefghijklmnop", ""})},
