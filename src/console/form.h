@@ -115,6 +115,9 @@ struct FormField {
   std::uint16_t offset = 0;     // with kFormOffset
   std::uint8_t width = 0;       // the field width, or the type's parameter
   std::uint8_t type = 0;
+  // With member: the size of the record (a struct) the member lies in, so that every byte of
+  // it may be read where the text is looked for (0: not known).
+  std::uint16_t record_size = 0;
   // An entry without kFormField: the nested table and its length (end marker included).
   const FormField* nested = nullptr;
   std::uint16_t nested_count = 0;
@@ -223,7 +226,8 @@ struct FormMemberOf<M S::*> {
 };
 
 // A text shown from a char-array member of the table's record (a struct), as wide as the member
-// without its terminator: form_text_member<&Line::name>(0, 7). Never edited.
+// without its terminator: form_text_member<&Line::name>(0, 7). Never edited. The member lies at
+// the same place in every record, and the field knows the size of the record.
 template <auto Member>
 constexpr FormField form_text_member(int row, int col, std::uint8_t flags = 0) {
   using S = typename FormMemberOf<decltype(Member)>::Struct;
@@ -236,6 +240,7 @@ constexpr FormField form_text_member(int row, int col, std::uint8_t flags = 0) {
           .flags = static_cast<std::uint8_t>(kFormField | kFormOffset | kFormNoEdit | flags),
           .width = static_cast<std::uint8_t>(std::extent_v<M> - 1),
           .type = kFieldText,
+          .record_size = static_cast<std::uint16_t>(sizeof(S) <= 0xFFFF ? sizeof(S) : 0),
           .member = [](const void* record) -> const void* {
             return static_cast<const S*>(record)->*Member;
           }};

@@ -79,21 +79,145 @@ void ask_paper_feed() {
 
 // ---- Blocks of plain text fields ----
 
-// True when every field of the block is a text field in the normal attribute, shown by the
-// text display and lying within the page: such a block is stored into the page image directly,
-// one copy per field, where form_draw would go through a call per field and per attribute.
-bool plain_text_block(std::span<const FormField> table, int top, const PageImage& page) {
+// A block whose fields are all text fields in the normal attribute, shown by the text display and
+// lying within the page, is stored into the page image directly, one field at a time, where
+// form_draw would go through a call per field and per attribute. What the table alone tells
+// (that it is such a block, where each text lies, how far the block reaches) is judged once and
+// kept as a plan, used again for a table of the same bytes; the page and the block's first row
+// are checked against it every time.
+
+static_assert(std::endian::native == std::endian::little, "words are read lowest byte first");
+
+// A text field of a plain block.
+struct PlainField {
+  const char* text = nullptr;  // an absolute text
+  std::ptrdiff_t offset = 0;   // else (in_record) the text's place in the record
+  std::uint8_t row = 0;
+  std::uint8_t col = 0;
+  std::uint8_t width = 0;
+  bool in_record = false;
+  // The text may be read a word at a time (a text member: its record may be read whole). A
+  // field shorter than a word reads the word `back` bytes before its text when the record
+  // ends sooner than eight bytes after it.
+  bool words = false;
+  std::uint8_t back = 0;
+  std::uint16_t place = 0;  // the first cell's place from the block's first row
+  std::uint64_t end = 0;    // a field shorter than a word: the high bit of the byte at its end
+};
+
+constexpr std::size_t kPlanEntries = 32;
+
+struct PlainPlan {
+  // The table the plan was made from: where it was, its bytes, and whether the places of its
+  // members were found (they take a record).
+  const FormField* data = nullptr;
+  std::size_t size = 0;
+  alignas(FormField) std::array<unsigned char, kPlanEntries * sizeof(FormField)> bytes{};
+  bool members_placed = false;
+  bool plain = false;  // every entry up to the end is a plain text field
+  int rows = 0;        // the block's height: the highest row of a field + 1
+  int right = 0;       // the column after the field that reaches furthest
+  int page_width = 0;  // the width the fields' places are counted in
+  std::size_t count = 0;
+  std::array<PlainField, kPlanEntries> fields{};
+};
+
+// A few plans, for reports that draw their lines from more than one table (a heading and lines).
+std::array<PlainPlan, 4> g_plans;
+std::size_t g_next_plan = 0;
+
+bool plain_entry(const FormField& entry) {
   constexpr std::uint8_t kPlainFlags = kFormField | kFormOffset | kFormNoEdit;
+  if ((entry.flags & kFormField) == 0 || (entry.flags & ~kPlainFlags) != 0) return false;
+  return (entry.type == kFieldText || entry.type == kFieldTextFull) && entry.width != 0;
+}
+
+// Where a field's text is: a text member within its record (its place is found once, with the
+// first record), another text at its own address or offset.
+void place_text(PlainField& f, const FormField& entry, const void* record) {
+  if ((entry.flags & kFormOffset) == 0) {
+    f.text = static_cast<const char*>(entry.value);
+    return;
+  }
+  f.in_record = true;
+  if (entry.member == nullptr) {
+    f.offset = entry.offset;
+    return;
+  }
+  if (record == nullptr) return;
+  const auto* start = static_cast<const char*>(record);
+  f.offset = static_cast<const char*>(entry.member(record)) - start;
+  if (f.offset < 0 || f.offset >= entry.record_size) return;
+  const auto after = static_cast<std::size_t>(entry.record_size - f.offset);
+  const auto before = static_cast<std::size_t>(f.offset);
+  if (after < f.width) return;
+  f.end = f.width < 8 ? std::uint64_t{0x80} << (8 * f.width) : 0;
+  if (f.width >= 8) {
+    f.words = true;
+  } else if (after >= 8) {
+    f.words = true;
+  } else if (after + before >= 8) {
+    f.words = true;
+    f.back = static_cast<std::uint8_t>(8 - after);
+  }
+}
+
+void make_plan(PlainPlan& plan, std::span<const FormField> table, const void* record) {
+  plan.data = table.data();
+  plan.size = table.size();
+  std::memcpy(plan.bytes.data(), table.data(), table.size_bytes());
+  plan.members_placed = record != nullptr;
+  plan.plain = false;
+  plan.rows = 0;
+  plan.right = 0;
+  plan.page_width = 0;
+  plan.count = 0;
+  for (const FormField& entry : table) {
+    if (form_is_end(entry)) break;
+    if (!plain_entry(entry)) return;
+    PlainField& f = plan.fields[plan.count++];
+    f = PlainField{};
+    f.row = entry.row;
+    f.col = entry.col;
+    f.width = entry.width;
+    place_text(f, entry, record);
+    plan.rows = std::max(plan.rows, entry.row + 1);
+    plan.right = std::max(plan.right, entry.col + entry.width);
+  }
+  plan.plain = true;
+}
+
+// The plan of `table`: a kept one made from the same bytes, else a new one in place of the one
+// made longest ago; nullptr for a table too long to keep (the forms engine draws it).
+PlainPlan* plan_of(std::span<const FormField> table, const void* record) {
+  if (table.size() > kPlanEntries) return nullptr;
+  for (PlainPlan& plan : g_plans) {
+    if (plan.data == table.data() && plan.size == table.size() &&
+        (plan.members_placed || record == nullptr) &&
+        std::memcmp(plan.bytes.data(), table.data(), table.size_bytes()) == 0) {
+      return &plan;
+    }
+  }
+  PlainPlan& plan = g_plans[g_next_plan];
+  g_next_plan = (g_next_plan + 1) % g_plans.size();
+  make_plan(plan, table, record);
+  return &plan;
+}
+
+// True when the plan's block may be stored directly from row `top` of the page; the places of
+// its fields are then counted in the page's width.
+bool plain_block(PlainPlan& plan, int top, const PageImage& page) {
   const bool text_shown_as_text = field_type(kFieldText).display == &text_display &&
                                   field_type(kFieldTextFull).display == &text_display;
-  if (!text_shown_as_text) return false;
-  for (const FormField& entry : table) {
-    if (form_is_end(entry)) return true;
-    if ((entry.flags & kFormField) == 0 || (entry.flags & ~kPlainFlags) != 0) return false;
-    if (entry.type != kFieldText && entry.type != kFieldTextFull) return false;
-    if (entry.width == 0 || top + entry.row >= page.length ||
-        entry.col + entry.width > page.width) {
-      return false;
+  if (!plan.plain || !text_shown_as_text || top + plan.rows > page.length ||
+      plan.right > page.width) {
+    return false;
+  }
+  if (plan.page_width != page.width) {
+    plan.page_width = page.width;
+    for (std::size_t i = 0; i < plan.count; ++i) {
+      PlainField& f = plan.fields[i];
+      f.place = static_cast<std::uint16_t>(f.row * page.width + f.col);
     }
   }
   return true;
@@ -141,22 +265,10 @@ void set_cells(std::uint8_t* cells, std::uint8_t value, std::size_t n) {
 
 // The length of a text field's text (up to its terminator, at most `width`), and whether it
 // holds a character that moves the position instead of taking a cell (backspace, line feed,
-// carriage return). The first `readable` bytes may be read whole: they are read eight at a time
-// for a byte below 14, which the terminator and those characters all are.
-std::size_t text_length(const char* text, std::size_t width, std::size_t readable, bool* moves) {
+// carriage return).
+std::size_t text_length(const char* text, std::size_t width, bool* moves) {
   *moves = false;
   std::size_t i = 0;
-  for (; i + 8 <= readable; i += 8) {
-    std::uint64_t w = 0;
-    std::memcpy(&w, text + i, sizeof w);
-    const std::uint64_t low = bytes_below(w, 14);
-    if (low == 0) continue;
-    // The lowest marked byte is the first one below 14: the terminator ends the text there, any
-    // other is looked at with the rest one by one.
-    i += static_cast<std::size_t>(std::countr_zero(low)) / 8;
-    if (text[i] == '\0') return std::min(i, width);
-    break;
-  }
   for (; i < width; ++i) {
     const char c = text[i];
     if (c == '\0') break;
@@ -165,93 +277,209 @@ std::size_t text_length(const char* text, std::size_t width, std::size_t readabl
   return i;
 }
 
-std::uint64_t load_marks(const std::uint8_t* p) {
+// ---- Fields read a word at a time ----
+// The terminator and every character that moves the position are below 14, so a text's length
+// is found as the place of its first byte below 14; when that byte is not the terminator, the
+// text is looked at byte by byte instead.
+
+std::uint64_t load_word(const void* p) {
   std::uint64_t w = 0;
   std::memcpy(&w, p, sizeof w);
   return w;
 }
 
-// True when a row of the page holds a bold mark, tested eight marks at a time.
-bool row_has_bold(const PageImage& page, int row) {
+// The place (0-7) of the first byte of `word` below 14, 8 when there is none.
+std::size_t first_low(std::uint64_t word) {
+  return static_cast<std::size_t>(std::countr_zero(bytes_below(word, 14))) / 8;
+}
+
+// 256 bytes of 0xFF, then 256 of 0: the eight bytes from 256 - k are the mask of a word's first
+// k bytes (k from -248 to 256; 0 or less: none, 8 or more: all).
+constexpr std::array<std::uint8_t, 512> kTextMasks = [] {
+  std::array<std::uint8_t, 512> masks{};
+  for (std::size_t i = 0; i < 256; ++i) masks[i] = 0xFF;
+  return masks;
+}();
+
+// `word` (the text's bytes from place `at`) with its bytes from the text's end n on replaced by
+// those of `fills`.
+std::uint64_t text_then_fill(std::uint64_t word, std::size_t n, std::size_t at,
+                             std::uint64_t fills) {
+  const std::uint64_t text_bytes = load_word(kTextMasks.data() + 256 + at - n);
+  return fills ^ ((word ^ fills) & text_bytes);
+}
+
+// A field shorter than a word: its text's first byte below 14 (or its width), in its word.
+// `end` marks the byte at the field's end, which stands for the end.
+std::size_t short_length(std::uint64_t word, std::uint64_t end) {
+  return static_cast<std::size_t>(std::countr_zero(bytes_below(word, 14) | end)) / 8;
+}
+
+// Stores the low `n` (1-7) bytes of `word` into `cells`.
+void store_short(std::uint8_t* cells, std::uint64_t word, std::size_t n) {
+  if (n >= 4) {
+    const auto low = static_cast<std::uint32_t>(word);
+    const auto high = static_cast<std::uint32_t>(word >> (8 * (n - 4)));
+    std::memcpy(cells, &low, 4);
+    std::memcpy(cells + n - 4, &high, 4);
+  } else if (n >= 2) {
+    const auto low = static_cast<std::uint16_t>(word);
+    const auto high = static_cast<std::uint16_t>(word >> (8 * (n - 2)));
+    std::memcpy(cells, &low, 2);
+    std::memcpy(cells + n - 2, &high, 2);
+  } else {
+    cells[0] = static_cast<std::uint8_t>(word);
+  }
+}
+
+// A field of eight or more: its text's first byte below 14 (or its width). The last word is
+// read ending at the field's end and moved down, so that its bytes past the end read as 0. The
+// place is summed from the last word back without a branch: a word's own place, plus the place
+// in the words after it when it has none (8).
+std::size_t long_length(const char* text, std::size_t width) {
+  const std::size_t last = (width - 1) / 8 * 8;  // the place of the last word
+  const std::size_t past = last + 8 - width;     // its bytes past the field's end
+  std::size_t first = first_low(load_word(text + width - 8) >> (8 * past));
+  for (std::size_t at = last; at > 0;) {
+    at -= 8;
+    const std::size_t own = first_low(load_word(text + at));
+    first = own + ((std::size_t{0} - (own >> 3)) & first);
+  }
+  return first;
+}
+
+// Stores a field of eight or more: its text's n characters, then the fill; the last word
+// overlaps the one before.
+void store_long(std::uint8_t* cells, const char* text, std::size_t width, std::size_t n,
+                std::uint64_t fills) {
+  std::size_t at = 0;
+  for (; at + 8 < width; at += 8) {
+    const std::uint64_t word = text_then_fill(load_word(text + at), n, at, fills);
+    std::memcpy(cells + at, &word, sizeof word);
+  }
+  at = width - 8;
+  const std::uint64_t word = text_then_fill(load_word(text + at), n, at, fills);
+  std::memcpy(cells + at, &word, sizeof word);
+}
+
+enum class Stored { kStored, kSkipped, kByBytes };
+
+// Stores a field whose text may be read a word at a time (its cells, not its bold marks), or
+// leaves it to be looked at byte by byte (kByBytes) when its text holds a character below 14
+// other than the terminator.
+Stored store_by_words(std::uint8_t* cells, const char* text, const PlainField& f,
+                      std::uint64_t fills, bool skip_empty) {
+  const std::size_t width = f.width;
+  if (width < 8) {
+    const std::uint64_t word = load_word(text - f.back) >> (8 * f.back);
+    const std::size_t n = short_length(word, f.end);
+    if (n < width && text[n] != '\0') return Stored::kByBytes;
+    if (skip_empty && n == 0) return Stored::kSkipped;
+    store_short(cells, text_then_fill(word, n, 0, fills), width);
+    return Stored::kStored;
+  }
+  const std::size_t n = long_length(text, width);
+  if (n < width && text[n] != '\0') return Stored::kByBytes;
+  if (skip_empty && n == 0) return Stored::kSkipped;
+  store_long(cells, text, width, n, fills);
+  return Stored::kStored;
+}
+
+// True when rows [top, top + rows) of the page hold a bold mark, tested 32 marks at a time.
+bool rows_have_bold(const PageImage& page, int top, int rows) {
   const auto width = static_cast<std::size_t>(page.width);
-  const std::uint8_t* marks = page.bold.data() + static_cast<std::size_t>(row) * width;
+  const std::uint8_t* marks = page.bold.data() + static_cast<std::size_t>(top) * width;
+  const std::size_t size = static_cast<std::size_t>(rows) * width;
   std::uint64_t any = 0;
   std::size_t i = 0;
-  for (; i + 8 <= width; i += 8) any |= load_marks(marks + i);
-  for (; i < width; ++i) any |= marks[i];
+  for (; i + 32 <= size; i += 32) {
+    any |= load_word(marks + i) | load_word(marks + i + 8) | load_word(marks + i + 16) |
+           load_word(marks + i + 24);
+  }
+  for (; i + 8 <= size; i += 8) any |= load_word(marks + i);
+  for (; i < size; ++i) any |= marks[i];
   return any != 0;
 }
 
-// A text member lies at the same place in every record of its type: the place is found once
-// per member (for each entry of a block) and kept, so the text is found without a call.
-struct KeptMember {
-  const void* (*member)(const void* record) = nullptr;
-  std::ptrdiff_t offset = 0;
-};
-std::array<KeptMember, 16> g_kept_members;
-
-const char* member_text(const FormField& entry, const void* record, std::size_t index) {
-  if (entry.member == nullptr || record == nullptr || index >= g_kept_members.size()) {
-    return static_cast<const char*>(form_shown_value(entry, record));
+// Clears the bold marks of a field stored a word at a time, with the same stores.
+void clear_marks(std::uint8_t* marks, std::size_t width) {
+  if (width < 8) {
+    store_short(marks, 0, width);
+    return;
   }
-  KeptMember& kept = g_kept_members[index];
-  if (kept.member != entry.member) {
-    kept.member = entry.member;
-    kept.offset = static_cast<const char*>(entry.member(record)) - static_cast<const char*>(record);
-  }
-  return static_cast<const char*>(record) + kept.offset;
+  constexpr std::uint64_t kNone = 0;
+  for (std::size_t at = 0; at + 8 < width; at += 8) std::memcpy(marks + at, &kNone, 8);
+  std::memcpy(marks + width - 8, &kNone, 8);
 }
 
 // A plain text block from row `top`: the cells, fill and bold marks form_draw would store, and
 // the position it would leave. Composition is switched on only for a field whose characters
 // move the position (it goes through the text display then); otherwise the cells are stored
 // directly and the page keeps the position, as switching composition off would.
-void draw_plain_block(int top, std::span<const FormField> table, const void* record,
-                      PageImage& page) {
+void draw_plain_block(const PlainPlan& plan, int top, const void* record, PageImage& page) {
+  // What the loop reads is held in locals: the characters it stores could stand for any object.
   const auto fill = static_cast<std::uint8_t>(scr_fill());
+  const std::uint64_t fills = 0x0101010101010101 * fill;
+  const bool skip_empty = scr_skip_empty;
   const auto width = static_cast<std::size_t>(page.width);
+  std::uint8_t* const cells = page.cells.data();
+  std::uint8_t* const marks = page.bold.data();
+  const std::size_t first_cell = static_cast<std::size_t>(top) * width;
+  const std::size_t count = plan.count;
   std::optional<ScopedComposition> composing;
-  constexpr std::size_t kNoRow = ~std::size_t{0};
-  std::size_t clear_row = kNoRow;  // a row known to hold no bold marks
+  constexpr std::size_t kNoField = ~std::size_t{0};
+  // Bold marks are cleared where the block's rows hold any (a list line's row holds none).
+  const bool clear_marks_too = rows_have_bold(page, top, plan.rows);
+  // The position: the end of the last field stored directly, else (row, col).
+  std::size_t stored_last = kNoField;
   bool drawn = false;
   int row = 0;
   int col = 0;
-  for (const FormField& entry : table) {
-    if (form_is_end(entry)) break;
-    if ((entry.flags & kFormOffset) != 0 && record == nullptr) continue;
+  for (std::size_t i = 0; i < count; ++i) {
+    const PlainField& f = plan.fields[i];
+    const char* text = f.text;
+    if (f.in_record) {
+      if (record == nullptr) continue;
+      text = static_cast<const char*>(record) + f.offset;
+    }
     drawn = true;
-    const char* text = member_text(entry, record, static_cast<std::size_t>(&entry - table.data()));
-    const std::size_t cells = entry.width;
+    const std::size_t at = first_cell + f.place;
+    Stored stored = Stored::kByBytes;
+    if (f.words) stored = store_by_words(cells + at, text, f, fills, skip_empty);
+    if (stored == Stored::kStored) {
+      if (clear_marks_too) clear_marks(marks + at, f.width);
+      stored_last = i;
+      continue;
+    }
+    stored_last = kNoField;
+    row = top + f.row;
+    col = f.col;
+    if (stored == Stored::kSkipped) continue;
     bool moves = false;
-    // A text member holds its width and a terminator; other texts are read up to their end.
-    const std::size_t readable = entry.member != nullptr ? cells + 1 : 0;
-    const std::size_t n = text != nullptr ? text_length(text, cells, readable, &moves) : 0;
-    row = top + entry.row;
-    col = entry.col;
-    if (n == 0 && scr_skip_empty) continue;
+    const std::size_t n = text != nullptr ? text_length(text, f.width, &moves) : 0;
+    if (skip_empty && n == 0) continue;
     if (moves) {
       if (!composing) {
         composing.emplace();
         attr_normal();
       }
       scr_goto(row, col);
-      text_display(text, entry.width);
+      text_display(text, f.width);
       row = scr_row();
       col = scr_col();
       continue;
     }
-    const std::size_t at = static_cast<std::size_t>(row) * width + static_cast<std::size_t>(col);
-    std::uint8_t* out = page.cells.data() + at;
-    copy_cells(out, text, n);
-    set_cells(out + n, fill, cells - n);
-    // A row without bold marks (every list line's) needs none cleared.
-    if (static_cast<std::size_t>(row) != clear_row) {
-      clear_row = row_has_bold(page, row) ? kNoRow : static_cast<std::size_t>(row);
-    }
-    if (clear_row == kNoRow) set_cells(page.bold.data() + at, 0, cells);
-    col = static_cast<int>(std::min(static_cast<std::size_t>(col) + cells, width - 1));
+    copy_cells(cells + at, text, n);
+    set_cells(cells + at + n, fill, f.width - n);
+    set_cells(marks + at, 0, f.width);
+    stored_last = i;
   }
   if (!drawn) return;
+  if (stored_last != kNoField) {
+    const PlainField& f = plan.fields[stored_last];
+    row = top + f.row;
+    col = static_cast<int>(std::min(std::size_t{f.col} + f.width, width - 1));
+  }
   if (composing) {
     scr_goto(row, col);
   } else {
@@ -358,11 +586,13 @@ bool pr_lines(int n, const void* record, std::span<const FormField> table) {
     pr_header(1);
   }
   PageImage& page = page_image();
-  if (!page.empty() && !pr_composing() && plain_text_block(table, g.current_line - 1, page)) {
-    draw_plain_block(g.current_line - 1, table, record, page);
+  const int top = g.current_line - 1;
+  PlainPlan* plan = !page.empty() && !pr_composing() ? plan_of(table, record) : nullptr;
+  if (plan != nullptr && plain_block(*plan, top, page)) {
+    draw_plain_block(*plan, top, record, page);
   } else {
     ScopedComposition composing;
-    form_draw(g.current_line - 1, 0, table, record);
+    form_draw(top, 0, table, record);
   }
   g.current_line += n;
   return true;
@@ -417,7 +647,11 @@ void pr_clear_page_count() { g.count_known = false; }
 
 char pr_paper_feed() { return g.paper; }
 
-void pr_page_control_reset() { g = PageState{}; }
+void pr_page_control_reset() {
+  g = PageState{};
+  g_plans = {};
+  g_next_plan = 0;
+}
 
 // ---- Typed lists of record numbers ----
 

@@ -5,7 +5,12 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <span>
 #include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "console/screen.h"
 #include "print/page_image.h"
@@ -187,14 +192,76 @@ TEST_F(PageControlTest, EmptyReportSendsNothing) {
   EXPECT_TRUE(pr_finish(true));
 }
 
-// A block of text fields goes into the page without the forms engine; every cell, bold mark and
-// the position it leaves must be what form_draw would have made of the same block, on a page
-// that already holds characters and bold marks.
+namespace {
+
+// The bytes of a report line, to be drawn from a copy of exactly that size (so that reading
+// past its ends is caught).
+template <typename T>
+std::string bytes_of(const T& line) {
+  std::string bytes(sizeof line, '\0');
+  std::memcpy(bytes.data(), &line, sizeof line);
+  return bytes;
+}
+
+// The same bytes with `text` (any bytes, terminator included or not) at `offset`.
+std::string with_bytes(std::string bytes, std::size_t offset, std::string_view text) {
+  bytes.replace(offset, text.size(), text);
+  return bytes;
+}
+
+struct DrawnPage {
+  std::vector<std::uint8_t> cells, bold;
+  int row, col;
+};
+
+// Draws a block with the record `record` (none: nullptr) on a page of 12 rows that already
+// holds characters and bold marks: by the forms engine, or as a report's lines.
+DrawnPage draw_block(std::span<const FormField> table, const std::string* record, bool skip_empty,
+                     int columns, bool engine) {
+  EXPECT_TRUE(pr_size(12, columns));
+  PageImage& page = page_image();
+  for (std::size_t i = 0; i < page.cells.size(); ++i) {
+    page.cells[i] = static_cast<std::uint8_t>('a' + i % 26);
+    page.bold[i] = static_cast<std::uint8_t>(i % 3 == 0);
+  }
+  std::unique_ptr<char[]> copy;
+  if (record != nullptr) {
+    copy = std::make_unique<char[]>(record->size());
+    std::memcpy(copy.get(), record->data(), record->size());
+  }
+  scr_skip_empty = skip_empty;
+  if (engine) {
+    ScopedComposition composing;
+    form_draw(2, 0, table, copy.get());
+  } else {
+    pr_set_current_line(3);
+    EXPECT_TRUE(pr_lines(2, copy.get(), table));
+  }
+  scr_skip_empty = false;
+  return DrawnPage{page.cells, page.bold, page.row, page.col};
+}
+
+void expect_drawn_as_by_engine(std::span<const FormField> table, const std::string* record,
+                               bool skip_empty = false, int columns = 20) {
+  const DrawnPage want = draw_block(table, record, skip_empty, columns, true);
+  const DrawnPage got = draw_block(table, record, skip_empty, columns, false);
+  EXPECT_EQ(std::string(got.cells.begin(), got.cells.end()),
+            std::string(want.cells.begin(), want.cells.end()));
+  EXPECT_EQ(got.bold, want.bold);
+  EXPECT_EQ(got.row, want.row);
+  EXPECT_EQ(got.col, want.col);
+}
+
+}  // namespace
+
+// A block of text fields goes into the page without the forms engine, its texts read a word at
+// a time where they lie within their record; every cell, bold mark and the position it leaves
+// must be what form_draw would have made of the same block.
 TEST_F(PageControlTest, TextBlocksStoreWhatTheFormsEngineDraws) {
   struct Line {
     char a[9];
     char b[6];
-    char c[3];
+    char c[3];  // the end of the record: its word is read from before it
   };
   constexpr FormField kPlain[] = {form_text_member<&Line::a>(0, 0),
                                   form_text_member<&Line::b>(0, 10),
@@ -211,59 +278,111 @@ TEST_F(PageControlTest, TextBlocksStoreWhatTheFormsEngineDraws) {
   constexpr FormField kMixed[] = {form_text_member<&Line::a>(0, 0),
                                   form_text_member<&Line::b>(0, 10, kFormBold),
                                   form_text_member<&Line::c>(1, 4), form_end()};
+  // Fields of 8 and more around a multiple of the word, the last one ending its record.
+  struct Long {
+    char sixteen[17];
+    char nine[10];
+    char nineteen[20];
+    char one[2];
+  };
+  constexpr FormField kLong[] = {
+      form_text_member<&Long::sixteen>(0, 0), form_text_member<&Long::one>(0, 17),
+      form_text_member<&Long::nine>(1, 0), form_text_member<&Long::nineteen>(2, 1), form_end()};
+  // A record shorter than a word: its texts are read byte by byte.
+  struct Tiny {
+    char a[3];
+    char b[2];
+  };
+  constexpr FormField kTiny[] = {form_text_member<&Tiny::a>(0, 1), form_text_member<&Tiny::b>(0, 5),
+                                 form_end()};
+  // A text at an offset into the record, over the whole width: read up to the field's end.
+  constexpr FormField kAtOffset[] = {form_record_field(0, 2, kFieldTextFull, 6, 3),
+                                     form_record_field(1, 0, kFieldText, 4, 15), form_end()};
+
   struct Case {
     const char* name;
     std::span<const FormField> table;
-    Line line;
-    bool skip_empty;
-    bool no_record;
+    std::string record;
+    bool skip_empty = false;
+    bool no_record = false;
   };
+  const std::string full_long =
+      bytes_of(Long{"ABCDEFGHIJKLMNOP", "123456789", "abcdefghijklmnopqrs", "Z"});
   const Case cases[] = {
-      {"plain", kPlain, {"SMITH", "12", "x"}, false, false},
-      {"full widths", kPlain, {"ABCDEFGH", "12345", "yz"}, false, false},
-      {"empty texts filled", kPlain, {"", "", ""}, false, false},
-      {"empty texts skipped", kPlain, {"", "b", ""}, true, false},
-      {"a line feed moves", kPlain, {"AB\nCD", "\r9", "\b"}, false, false},
-      {"other control characters take cells", kPlain, {"x\001y\nz", "\007ab", "\t"}, false, false},
-      {"past the page edge", kPastTheEdge, {"LONGNAME", "", ""}, false, false},
-      {"bold field", kBold, {"BOLD", "not", ""}, false, false},
-      {"a bold field between plain ones", kMixed, {"ab", "BOLD", "c"}, false, false},
-      {"a moving text between plain ones", kMixed, {"ab\ncd", "x", "c"}, false, false},
-      {"a text of its own", kOwnText, {"", "b\rc", ""}, false, false},
+      {"plain", kPlain, bytes_of(Line{"SMITH", "12", "x"})},
+      {"full widths", kPlain, bytes_of(Line{"ABCDEFGH", "12345", "yz"})},
+      {"empty texts filled", kPlain, bytes_of(Line{"", "", ""})},
+      {"empty texts skipped", kPlain, bytes_of(Line{"", "b", ""}), true},
+      {"a line feed moves", kPlain, bytes_of(Line{"AB\nCD", "\r9", "\b"})},
+      {"other control characters take cells", kPlain, bytes_of(Line{"x\001y\nz", "\007ab", "\t"})},
+      {"control characters after the terminator", kPlain,
+       with_bytes(with_bytes(bytes_of(Line{}), 0, std::string("ab\0\n\r\b\001", 7)), 9,
+                  std::string("1\0\n", 3))},
+      {"texts without a terminator", kPlain, std::string(sizeof(Line), 'T')},
+      {"characters of 128 and above", kPlain, bytes_of(Line{"\xc3\xa9t\xe9", "\x80\xff", "\x8d"})},
+      {"past the page edge", kPastTheEdge, bytes_of(Line{"LONGNAME", "", ""})},
+      {"bold field", kBold, bytes_of(Line{"BOLD", "not", ""})},
+      {"a bold field between plain ones", kMixed, bytes_of(Line{"ab", "BOLD", "c"})},
+      {"a moving text between plain ones", kMixed, bytes_of(Line{"ab\ncd", "x", "c"})},
+      {"a text of its own", kOwnText, bytes_of(Line{"", "b\rc", ""})},
       {"no record", kPlain, {}, false, true},
-  };
-  struct Drawn {
-    std::vector<std::uint8_t> cells, bold;
-    int row, col;
-  };
-  auto draw = [](const Case& c, bool engine) {
-    EXPECT_TRUE(pr_size(12, 20));
-    PageImage& page = page_image();
-    for (std::size_t i = 0; i < page.cells.size(); ++i) {
-      page.cells[i] = static_cast<std::uint8_t>('a' + i % 26);
-      page.bold[i] = static_cast<std::uint8_t>(i % 3 == 0);
-    }
-    scr_skip_empty = c.skip_empty;
-    const void* record = c.no_record ? nullptr : &c.line;
-    if (engine) {
-      ScopedComposition composing;
-      form_draw(2, 0, c.table, record);
-    } else {
-      pr_set_current_line(3);
-      EXPECT_TRUE(pr_lines(2, record, c.table));
-    }
-    scr_skip_empty = false;
-    return Drawn{page.cells, page.bold, page.row, page.col};
+      {"a text of its own without a record", kOwnText, {}, false, true},
+      {"long fields full", kLong, full_long},
+      {"long fields ending at a word", kLong,
+       bytes_of(Long{"ABCDEFGH", "12345678", "abcdefghijklmnop", ""})},
+      {"long fields ending a byte past a word", kLong,
+       bytes_of(Long{"ABCDEFGHI", "1", "abcdefghijklmnopq", "Z"})},
+      {"long fields ending a byte before a word", kLong,
+       bytes_of(Long{"ABCDEFGHIJKLMNO", "1234567", "abcdefg", "Z"})},
+      {"long fields empty", kLong, bytes_of(Long{})},
+      {"long fields empty skipped", kLong, bytes_of(Long{"", "9", "", ""}), true},
+      {"a control character in the last word", kLong,
+       with_bytes(with_bytes(full_long, 14, "\t"), 27 + 17, "\n")},
+      {"a control character at the start", kLong,
+       with_bytes(with_bytes(full_long, 0, "\b"), 17, "\r")},
+      {"a record shorter than a word", kTiny, bytes_of(Tiny{"ab", "c"})},
+      {"a record shorter than a word, controls", kTiny, bytes_of(Tiny{"\na", "\t"})},
+      {"a record shorter than a word, unterminated", kTiny, std::string(sizeof(Tiny), 'q')},
+      {"texts at offsets", kAtOffset, std::string("0123456789ABCDEFGHIJ")},
+      {"texts at offsets, short", kAtOffset,
+       with_bytes(std::string(20, 'x'), 5, std::string(1, '\0'))},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Drawn want = draw(c, true);
-    const Drawn got = draw(c, false);
-    EXPECT_EQ(std::string(got.cells.begin(), got.cells.end()),
-              std::string(want.cells.begin(), want.cells.end()));
-    EXPECT_EQ(got.bold, want.bold);
-    EXPECT_EQ(got.row, want.row);
-    EXPECT_EQ(got.col, want.col);
+    expect_drawn_as_by_engine(c.table, c.no_record ? nullptr : &c.record, c.skip_empty);
+  }
+}
+
+// A table is judged once and its judgement kept for a table of the same bytes: a table that
+// changes in place, or a table drawn first without a record, is drawn as it stands now.
+TEST_F(PageControlTest, TextBlocksFollowTheirTableAsItStandsNow) {
+  struct Line {
+    char a[9];
+    char b[6];
+  };
+  const std::string record = bytes_of(Line{"SMITH", "12"});
+  FormField table[] = {form_text_member<&Line::a>(0, 0), form_text_member<&Line::b>(1, 10),
+                       form_end()};
+  expect_drawn_as_by_engine(table, nullptr);
+  expect_drawn_as_by_engine(table, &record);
+  expect_drawn_as_by_engine(table, &record, false, 31);  // a page of another width
+  expect_drawn_as_by_engine(table, &record, false, 15);  // too narrow: the forms engine draws
+  table[1].col = 3;
+  expect_drawn_as_by_engine(table, &record);
+  table[0].flags |= kFormBold;
+  expect_drawn_as_by_engine(table, &record);
+  table[0] = form_record_field(1, 2, kFieldText, 4, 10);
+  expect_drawn_as_by_engine(table, &record);
+  table[1] = form_end();
+  expect_drawn_as_by_engine(table, &record);
+  // More tables than are kept, one after the other.
+  FormField others[6][2];
+  for (int i = 0; i < 6; ++i) {
+    others[i][0] = form_record_field(i % 2, i, kFieldText, 3 + i, 0);
+    others[i][1] = form_end();
+  }
+  for (int round = 0; round < 2; ++round) {
+    for (const auto& other : others) expect_drawn_as_by_engine(other, &record);
   }
 }
 

@@ -73,6 +73,7 @@ void pr_underline(int row, int col, int count) {
   if (g_page.empty() || row < 0 || row >= g_page.length) return;
   const int from = std::max(col, 0);
   const int to = std::min(col + count, g_page.width);
+  if (from < to) g_page.any_underline = true;
   for (int c = from; c < to; ++c) {
     g_page.underline[static_cast<std::size_t>(row) * static_cast<std::size_t>(g_page.width) +
                      static_cast<std::size_t>(c)] = 1;

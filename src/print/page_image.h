@@ -21,9 +21,10 @@ struct PageImage {
   // length x width flags, 1 = underlined: the printer's underline strings go out around such
   // cells when the page is sent, so they never take a column of the page.
   std::vector<std::uint8_t> underline;
-  int length = 0;  // rows
-  int width = 0;   // columns
-  int row = 0;     // where composition goes on when it is switched on again
+  bool any_underline = false;  // some cell has been marked since the plane was last cleared
+  int length = 0;              // rows
+  int width = 0;               // columns
+  int row = 0;                 // where composition goes on when it is switched on again
   int col = 0;
 
   bool empty() const { return cells.empty(); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -405,31 +406,57 @@ int last_cell(const PageImage& page, int r, Shown shown) {
 
 std::uint8_t text_cell(std::uint8_t cell) { return cell == 0 ? ' ' : cell; }
 
-// True when the n bytes at p are all printable ASCII (0x20-0x7E), tested eight at a time.
+// True when the n bytes at p are all printable ASCII (0x20-0x7E), tested eight at a time and
+// judged once at the end (a row has no early way out worth a branch per word).
 bool all_printable_ascii(const std::uint8_t* p, std::size_t n) {
+  if (n < 8) {
+    for (; n > 0; --n, ++p) {
+      if (*p < 0x20 || *p >= 0x7F) return false;
+    }
+    return true;
+  }
   constexpr std::uint64_t kOnes = 0x0101010101010101;
   constexpr std::uint64_t kHigh = 0x8080808080808080;
-  for (; n >= 8; p += 8, n -= 8) {
+  std::uint64_t outside = 0;  // the high bit of a byte below 0x20 or above 0x7E, in some word
+  auto test = [&outside](const std::uint8_t* q) {
     std::uint64_t w = 0;
-    std::memcpy(&w, p, sizeof w);
-    if (bytes_below(w, 0x20) != 0) return false;
-    if (((w + kOnes) | w) & kHigh) return false;  // a byte above 0x7E
+    std::memcpy(&w, q, sizeof w);
+    outside |= bytes_below(w, 0x20) | (w + kOnes) | w;
+  };
+  for (std::size_t i = 0; i + 8 <= n; i += 8) test(p + i);
+  test(p + n - 8);  // the last word overlaps the one before
+  return (outside & kHigh) == 0;
+}
+
+// Copies a row's n bytes sixteen at a time, the last piece overlapping the one before: rows
+// are short, and a call to memcpy costs more than the copy.
+void copy_row(std::uint8_t* to, const std::uint8_t* from, std::size_t n) {
+  constexpr std::size_t kPiece = 16;
+  if (n < kPiece) {
+    std::memcpy(to, from, n);
+    return;
   }
-  for (; n > 0; --n, ++p) {
-    if (*p < 0x20 || *p >= 0x7F) return false;
-  }
-  return true;
+  for (std::size_t i = 0; i + kPiece <= n; i += kPiece) std::memcpy(to + i, from + i, kPiece);
+  std::memcpy(to + n - kPiece, from + n - kPiece, kPiece);
 }
 
 // The last cell of a row of a text file that is not blank (a zero cell reads as a blank), or 0.
-// The blanks at a row's end are passed eight at a time.
+// The row is read from its end eight cells at a time; the last shown cell of the first word
+// holding one is found from the word's bits.
 std::size_t last_text_cell(const std::uint8_t* cells, std::size_t width) {
   constexpr std::uint64_t kBlanks = 0x2020202020202020;
+  constexpr std::uint64_t kLow = 0x7F7F7F7F7F7F7F7F;
+  constexpr std::uint64_t kHigh = 0x8080808080808080;
+  // The high bit of each byte of v that is not zero, and of no other.
+  auto nonzero = [](std::uint64_t v) { return (((v & kLow) + kLow) | v) & kHigh; };
   std::size_t end = width;
   while (end >= 8) {
     std::uint64_t w = 0;
     std::memcpy(&w, cells + end - 8, sizeof w);
-    if (w != kBlanks) break;
+    if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
+    // The bytes that are neither blanks nor zero: the highest one is the last shown cell.
+    const std::uint64_t shown = nonzero(w ^ kBlanks) & nonzero(w);
+    if (shown != 0) return end - 8 + static_cast<std::size_t>(63 - std::countl_zero(shown)) / 8;
     end -= 8;
   }
   while (end > 1 && text_cell(cells[end - 1]) == ' ') --end;
@@ -450,18 +477,32 @@ bool text_page(const PageImage& page) {
     } else if (const std::size_t end = last + 1; all_printable_ascii(cells, end)) {
       // Printable ASCII is its own glyph: the margin, the row and its line end in one piece.
       std::uint8_t* row = out.extend(margin + end + 1);
-      std::memset(row, ' ', margin);
-      std::memcpy(row + margin, cells, end);
+      if (margin != 0) std::memset(row, ' ', margin);
+      copy_row(row + margin, cells, end);
       row[margin + end] = '\n';
     } else {
-      std::memset(out.extend(margin), ' ', margin);
+      if (margin != 0) std::memset(out.extend(margin), ' ', margin);
       for (std::size_t c = 0; c < end;) {
-        // Runs of printable ASCII go over whole.
+        // Runs of printable ASCII go over whole; a run of one other character (a rule is a row
+        // of one) has its glyph looked up once.
         std::size_t run = c;
         while (run < end && cells[run] >= 0x20 && cells[run] < 0x7F) ++run;
         out.append(cells + c, run - c);
-        if (run < end) out.append(text_glyph(cells[run++]));
-        c = run;
+        if (run == end) break;
+        const std::uint8_t cell = cells[run];
+        std::size_t same = run + 1;
+        while (same < end && cells[same] == cell) ++same;
+        const std::string_view glyph = text_glyph(cell);
+        const std::size_t total = glyph.size() * (same - run);
+        std::uint8_t* to = out.extend(total);
+        // The glyph once, then what is written so far again until the run is whole.
+        std::memcpy(to, glyph.data(), glyph.size());
+        for (std::size_t done = glyph.size(); done < total;) {
+          const std::size_t n = std::min(done, total - done);
+          std::memcpy(to + done, to, n);
+          done += n;
+        }
+        c = same;
       }
       out.push_back('\n');
     }
@@ -694,7 +735,10 @@ bool pr_page() {
   // Underline marks hold for this sending only; the screen and text files show none.
   struct ClearUnderline {
     ~ClearUnderline() {
-      std::fill(page_image().underline.begin(), page_image().underline.end(), 0);
+      PageImage& image = page_image();
+      if (!image.any_underline) return;
+      std::fill(image.underline.begin(), image.underline.end(), 0);
+      image.any_underline = false;
     }
   } clear_underline;
   if (g.kind == PrintDestinationKind::kScreen) return screen_page(page);
@@ -720,7 +764,8 @@ bool pr_page() {
     const std::uint8_t* underlined = page.underline.data() + at;
     const bool plain_row =
         !bold &&
-        std::all_of(underlined, underlined + last + 1, [](std::uint8_t u) { return u == 0; }) &&
+        (!page.any_underline ||
+         std::all_of(underlined, underlined + last + 1, [](std::uint8_t u) { return u == 0; })) &&
         (!with_bold ||
          std::all_of(bold_cells, bold_cells + last + 1, [](std::uint8_t b) { return b == 0; }));
     if (plain_row) {

@@ -134,14 +134,27 @@ TEST_F(PrintDestinationTest, TextFileRowsOfEmptyAndOtherCells) {
       {{3, 'y'}, {16, 0x80}},                     // above 127 in the tail
       {{5, 0x01}, {6, 0x02}},                     // low controls right after empty cells
       {{0, ' '}, {17, 0x7E}},
+      {{10, 'q'}, {11, 0}, {12, 0}, {18, 0}},  // empty cells written after the last one
+      {{1, 'z'}},                              // the last one before the first whole word
+      {{0, 'r'}, {1, 0xC4}, {2, 0xC4}, {3, 0xC4}, {4, 0xC4}, {5, 0xC4}, {6, 0xC4}, {7, 'e'}},
       {},
   };
-  ASSERT_TRUE(pr_size(static_cast<int>(rows.size()), kWidth));
+  // Rules: a row of one line character (every length a run of glyphs may be written in), and
+  // one ending in another character.
+  std::vector<std::vector<SetCell>> all = rows;
+  for (int n : {1, 2, 3, 5, 8, kWidth}) {
+    std::vector<SetCell> rule;
+    for (int c = 0; c < n; ++c) rule.push_back({c, 0xCD});
+    all.push_back(rule);
+    rule.push_back({n % kWidth, 0xB3});
+    all.push_back(rule);
+  }
+  ASSERT_TRUE(pr_size(static_cast<int>(all.size()), kWidth));
   PageImage& page = page_image();
   std::string expected;
-  for (std::size_t r = 0; r < rows.size(); ++r) {
+  for (std::size_t r = 0; r < all.size(); ++r) {
     std::string cells(kWidth, '\0');
-    for (const SetCell& c : rows[r]) {
+    for (const SetCell& c : all[r]) {
       page.cells[r * kWidth + static_cast<std::size_t>(c.col)] = c.byte;
       cells[static_cast<std::size_t>(c.col)] = static_cast<char>(c.byte);
     }
