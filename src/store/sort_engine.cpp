@@ -150,6 +150,8 @@ constexpr int kCaseBlindRadixBytes = 12;
 // Tie groups of up to this many records are sorted on the keys of their remaining bytes, at most
 // kCaseBlindRestWords words, held beside them.
 constexpr std::size_t kSmallTieGroup = 32;
+// Of those, groups of up to this many are ordered by counting (sort_tie_group).
+constexpr std::size_t kRankedTieGroup = 8;
 constexpr int kCaseBlindRestWords = 4;
 
 // Bytes of the block accounted for by each run written to merge.tmp.
@@ -418,12 +420,13 @@ void SortEngine::sort_case_blind(Keyed* pairs, Keyed* spare, std::size_t n) {
 
 // Orders the n <= kSmallTieGroup pairs of `pairs`, which are in ascending order of offset and
 // equal in the case-blind order in their records' bytes before `from`, by the keys of the rest
-// of their records (at most kCaseBlindRestWords words): an insertion sort that passes only
-// greater records, so that equal ones stay in offset order.
+// of their records (at most kCaseBlindRestWords words), equal records in offset order: up to
+// kRankedTieGroup pairs by counting for each the pairs that go before it, more by an insertion
+// sort that passes only greater records.
 void SortEngine::sort_tie_group(Keyed* pairs, std::size_t n, int from) {
   const std::uint8_t* base = block_.bytes();
   const int size = static_cast<int>(size_);
-  const int words = (size - from + 7) / 8;
+  const auto words = static_cast<std::size_t>((size - from + 7) / 8);
   struct Rest {
     std::array<std::uint64_t, kCaseBlindRestWords> words;
     std::uint32_t offset;
@@ -434,9 +437,31 @@ void SortEngine::sort_tie_group(Keyed* pairs, std::size_t n, int from) {
     r.offset = pairs[k].offset;
     const std::uint8_t* record = base + r.offset;
     r.words.fill(0);
-    for (int w = 0; w < words; ++w) {
-      r.words[static_cast<std::size_t>(w)] = word_nocase(record, from + 8 * w, size);
+    for (std::size_t w = 0; w < words; ++w) {
+      r.words[w] = word_nocase(record, from + 8 * static_cast<int>(w), size);
     }
+  }
+  if (n <= kRankedTieGroup) {
+    // Each record's place is the number of records that go before it: the lower ones, and the
+    // equal ones before it in input order; the comparisons are made without branches, which
+    // the small groups' random orders would mostly guess wrong.
+    auto lower = [words](const Rest& a, const Rest& b) {
+      bool lt = false;
+      for (std::size_t w = words; w-- > 0;) {
+        lt = (a.words[w] < b.words[w]) | ((a.words[w] == b.words[w]) & lt);
+      }
+      return lt;
+    };
+    std::array<std::uint8_t, kRankedTieGroup> place{};
+    for (std::size_t i = 0; i < n; ++i) {
+      for (std::size_t j = i + 1; j < n; ++j) {
+        const bool j_first = lower(rest[j], rest[i]);
+        place[i] = static_cast<std::uint8_t>(place[i] + j_first);
+        place[j] = static_cast<std::uint8_t>(place[j] + !j_first);
+      }
+    }
+    for (std::size_t k = 0; k < n; ++k) pairs[place[k]].offset = rest[k].offset;
+    return;
   }
   for (std::size_t k = 1; k < n; ++k) {
     const Rest r = rest[k];
