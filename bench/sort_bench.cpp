@@ -1,8 +1,11 @@
 // The sort engine on a full data disk: 65,535 name-like records of a sorted name list, sorted
-// inside one work block, and through merge.tmp with the 62,720-byte block of a small machine.
+// inside one work block, and through merge.tmp with the 62,720-byte block of a small machine;
+// beside them, for scale, std::stable_sort of the same records in memory with the same order.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -76,9 +79,25 @@ void run_sort(benchmark::State& state, std::size_t block_size) {
 }
 
 void BM_SortInMemory(benchmark::State& state) { run_sort(state, kSortBlockSize); }
+
+// The floor of the in-memory sort: the records copied and put in order by std::stable_sort.
+void BM_StableSortOfTheSameRecords(benchmark::State& state) {
+  const std::vector<std::uint8_t> records = make_records();
+  using Record = std::array<std::uint8_t, kRecordSize>;
+  std::vector<Record> sorted(kRecords);
+  for (auto _ : state) {
+    std::memcpy(sorted.data(), records.data(), records.size());
+    std::stable_sort(sorted.begin(), sorted.end(), [](const Record& a, const Record& b) {
+      return sort_compare_nocase(a.data(), b.data(), kRecordSize) < 0;
+    });
+    benchmark::DoNotOptimize(sorted.data());
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kRecords);
+}
 void BM_SortThroughMergeFile(benchmark::State& state) { run_sort(state, kProbeBlockSize); }
 
 }  // namespace
 
 BENCHMARK(BM_SortInMemory)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StableSortOfTheSameRecords)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortThroughMergeFile)->Unit(benchmark::kMillisecond);

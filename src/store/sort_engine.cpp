@@ -100,9 +100,10 @@ struct Keyed {
   std::uint32_t next;  // the case-blind order only: the key of the record's bytes 8 to 11
 };
 
-// The counts of each value of each byte of a radix sort's keys, least significant first.
-template <std::size_t Digits>
-using DigitCounts = std::array<std::array<std::uint32_t, 256>, Digits>;
+// The counts of each of the `Values` values of each digit of a radix sort's keys, the least
+// significant digit first.
+template <std::size_t Digits, std::size_t Values = 256>
+using DigitCounts = std::array<std::array<std::uint32_t, Values>, Digits>;
 using KeyByteCounts = DigitCounts<8>;
 
 void count_key_bytes(KeyByteCounts& counts, std::uint64_t key) {
@@ -113,8 +114,8 @@ void count_key_bytes(KeyByteCounts& counts, std::uint64_t key) {
 // significant d = 0 first), pairs of equal digits in the order they had: a least-significant-
 // digit-first radix sort between `pairs` and `spare`, which has room for n more. `counts` holds
 // the counts of the digits' values and is used up. Returns the array that holds the result.
-template <std::size_t Digits, typename Digit>
-Keyed* radix_passes(Keyed* pairs, Keyed* spare, std::size_t n, DigitCounts<Digits>& counts,
+template <std::size_t Digits, std::size_t Values, typename Digit>
+Keyed* radix_passes(Keyed* pairs, Keyed* spare, std::size_t n, DigitCounts<Digits, Values>& counts,
                     Digit digit) {
   if (n < 2) return pairs;
   Keyed* from = pairs;
@@ -147,6 +148,27 @@ void radix_by_key(Keyed* pairs, Keyed* spare, std::size_t n, KeyByteCounts& coun
 // The bytes of the case-blind order's records that its radix sort orders by: the key of the
 // first eight (Keyed::key) and of the next four (Keyed::next).
 constexpr int kCaseBlindRadixBytes = 12;
+
+// The digits of Bits bits of the case-blind radix sort: those of Keyed::next, then those of
+// Keyed::key, the least significant first.
+template <int Bits>
+struct CaseBlindDigits {
+  static constexpr std::size_t kOfNext = (32 + Bits - 1) / Bits;
+  static constexpr std::size_t kOfKey = (64 + Bits - 1) / Bits;
+  static constexpr std::size_t kValues = std::size_t{1} << Bits;
+  using Counts = DigitCounts<kOfNext + kOfKey, kValues>;
+
+  static std::size_t of(const Keyed& pair, std::size_t d) {
+    constexpr std::uint64_t kMask = kValues - 1;
+    return static_cast<std::size_t>(d < kOfNext ? pair.next >> (Bits * d) & kMask
+                                                : pair.key >> (Bits * (d - kOfNext)) & kMask);
+  }
+};
+// A large run is sorted on digits of 11 bits (nine passes) rather than of bytes (twelve): the
+// larger counts take longer to clear and add up, which a small run would not make up for.
+constexpr int kWideDigitBits = 11;
+constexpr std::size_t kWideDigitsFrom = 8192;
+using WideDigitCounts = CaseBlindDigits<kWideDigitBits>::Counts;
 // Tie groups of up to this many records are sorted on the keys of their remaining bytes, at most
 // kCaseBlindRestWords words, held beside them.
 constexpr std::size_t kSmallTieGroup = 32;
@@ -198,6 +220,9 @@ class SortEngine {
   void sort_offsets(std::uint32_t* offsets, std::size_t n);
   bool sort_keyed(std::uint32_t* offsets, std::size_t n);
   void sort_case_blind(Keyed* pairs, Keyed* spare, std::size_t n);
+  template <int Bits>
+  Keyed* radix_case_blind(Keyed* pairs, Keyed* spare, std::size_t n,
+                          typename CaseBlindDigits<Bits>::Counts& counts);
   void sort_tie_group(Keyed* pairs, std::size_t n, int from);
   template <typename Prefix>
   void sort_words(Keyed* pairs, Keyed* spare, std::size_t n, int skip, int keyed_bytes,
@@ -231,7 +256,7 @@ class SortEngine {
   std::int64_t merge_length_ = 0;
   std::vector<Run> runs_;
   KeyByteCounts counts_;  // for the radix passes of sort_words
-  DigitCounts<kCaseBlindRadixBytes> case_blind_counts_;
+  CaseBlindDigits<8>::Counts case_blind_counts_;
   std::array<char, 64> progress_;  // the last progress text made by counted()
   std::size_t progress_text_ = 0;  // the length of its text before the count
 };
@@ -362,27 +387,20 @@ bool SortEngine::sort_keyed(std::uint32_t* offsets, std::size_t n) {
 
 // The case-blind order, which most sorts use: one radix sort of the whole run on the keys of the
 // records' first twelve bytes (for a name list: the surname and the given names' start), built in
-// one pass over the records in input order. Records equal in those bytes (and longer) are
-// ordered on the rest of their bytes group by group: most groups are small, and those are
-// sorted on the rest's keys held beside them (sort_tie_group); larger ones by sort_words.
+// one pass over the records in input order (radix_case_blind). Records equal in those bytes (and
+// longer) are ordered on the rest of their bytes group by group: most groups are small, and
+// those are sorted on the rest's keys held beside them (sort_tie_group); larger ones by
+// sort_words.
 void SortEngine::sort_case_blind(Keyed* pairs, Keyed* spare, std::size_t n) {
   const std::uint8_t* base = block_.bytes();
   const int size = static_cast<int>(size_);
-  auto& counts = case_blind_counts_;
-  for (auto& c : counts) c.fill(0);
-  for (std::size_t k = 0; k < n; ++k) {
-    Keyed& pair = pairs[k];
-    const std::uint8_t* record = base + pair.offset;
-    pair.key = word_nocase(record, 0, size);
-    pair.next = static_cast<std::uint32_t>(word_nocase(record, 8, size) >> 32);
-    for (std::size_t d = 0; d < 4; ++d) ++counts[d][pair.next >> (8 * d) & 0xFF];
-    for (std::size_t d = 0; d < 8; ++d) ++counts[4 + d][pair.key >> (8 * d) & 0xFF];
+  Keyed* sorted = nullptr;
+  if (n >= kWideDigitsFrom) {
+    // The wide digits' counts (72 KB) from the heap; without them the run takes byte digits.
+    const std::unique_ptr<WideDigitCounts> wide(new (std::nothrow) WideDigitCounts);
+    if (wide) sorted = radix_case_blind<kWideDigitBits>(pairs, spare, n, *wide);
   }
-  // Twelve digits: the four bytes of `next`, then the eight of `key`.
-  Keyed* sorted = radix_passes(pairs, spare, n, counts, [](const Keyed& pair, std::size_t d) {
-    return static_cast<std::size_t>(d < 4 ? pair.next >> (8 * d) & 0xFF
-                                          : pair.key >> (8 * (d - 4)) & 0xFF);
-  });
+  if (sorted == nullptr) sorted = radix_case_blind<8>(pairs, spare, n, case_blind_counts_);
   Keyed* other = sorted == pairs ? spare : pairs;
   if (size > kCaseBlindRadixBytes) {
     // The records of the coming groups are asked for ahead of their turn: they lie anywhere in
@@ -416,6 +434,27 @@ void SortEngine::sort_case_blind(Keyed* pairs, Keyed* spare, std::size_t n) {
   if (sorted != pairs) {
     for (std::size_t k = 0; k < n; ++k) pairs[k].offset = sorted[k].offset;
   }
+}
+
+// Builds the keys of the n pairs of `pairs` (in input order) and sorts them on the case-blind
+// radix sort's digits of Bits bits, pairs of equal keys in input order, between `pairs` and
+// `spare`; `counts` is used up. Returns the array that holds the result.
+template <int Bits>
+Keyed* SortEngine::radix_case_blind(Keyed* pairs, Keyed* spare, std::size_t n,
+                                    typename CaseBlindDigits<Bits>::Counts& counts) {
+  using Digits = CaseBlindDigits<Bits>;
+  const std::uint8_t* base = block_.bytes();
+  const int size = static_cast<int>(size_);
+  for (auto& c : counts) c.fill(0);
+  for (std::size_t k = 0; k < n; ++k) {
+    Keyed& pair = pairs[k];
+    const std::uint8_t* record = base + pair.offset;
+    pair.key = word_nocase(record, 0, size);
+    pair.next = static_cast<std::uint32_t>(word_nocase(record, 8, size) >> 32);
+    for (std::size_t d = 0; d < counts.size(); ++d) ++counts[d][Digits::of(pair, d)];
+  }
+  return radix_passes(pairs, spare, n, counts,
+                      [](const Keyed& pair, std::size_t d) { return Digits::of(pair, d); });
 }
 
 // Orders the n <= kSmallTieGroup pairs of `pairs`, which are in ascending order of offset and

@@ -187,18 +187,20 @@ TEST_F(SortEngineTest, CaseBlindWholeRecordsKeepInputOrderAmongEquals) {
   EXPECT_EQ(out, want);
 }
 
-// The case-blind order of whole records: one radix sort on the first twelve bytes, then groups
-// equal in them sorted on the rest (small groups on keys held beside them, large ones word by
-// word). Records shorter than one word, as long as the radix bytes, with a short last word, as
-// long as a name list's and longer than the small groups' keys reach; inputs equal but for the
-// case of their letters, sharing all but their last bytes (groups of every size, small and
-// large), with the bytes next to the letters and bytes from 0x80 on: all come out as a stable
-// sort of the records gives them, in memory and through merge.tmp.
+// The case-blind order of whole records: one radix sort on the first twelve bytes (on bytes for a
+// small run, on wider digits for a large one), then groups equal in them sorted on the rest
+// (small groups by counting or by insertion on keys held beside them, large ones word by word).
+// Records shorter than one word, as long as the radix bytes, with a short last word, as long as
+// a name list's and longer than the small groups' keys reach; inputs equal but for the case of
+// their letters, sharing all but their last bytes (groups of every size), with the bytes next to
+// the letters and bytes from 0x80 on: all come out as a stable sort of the records gives them,
+// in memory and through merge.tmp.
 TEST_F(SortEngineTest, CaseBlindKeysAgreeWithAStableSortOfTheRecords) {
   using Make = std::string (*)(std::mt19937&, int size);
   struct Case {
     const char* name;
     Make make;
+    int records;  // 8,500: a run large enough for the radix sort's wider digits
   };
   const Case cases[] = {
       // Shared leading bytes for most records, so that the later bytes decide.
@@ -209,7 +211,8 @@ TEST_F(SortEngineTest, CaseBlindKeysAgreeWithAStableSortOfTheRecords) {
          for (int b = from; b < size; ++b)
            key[static_cast<std::size_t>(b)] = kNearLetters[rng() % std::size(kNearLetters)];
          return key;
-       }},
+       },
+       8500},
       // One name in letters of either case: every record equal to every other.
       {"equal but for case",
        [](std::mt19937& rng, int size) {
@@ -220,7 +223,8 @@ TEST_F(SortEngineTest, CaseBlindKeysAgreeWithAStableSortOfTheRecords) {
            key[b] = rng() % 2 == 0 && c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
          }
          return key;
-       }},
+       },
+       3000},
       // Groups equal in the radix bytes of every size from one to a few hundred (the twelfth
       // byte drawn unevenly), whose records differ in their last two bytes only, if at all.
       {"long ties",
@@ -231,7 +235,8 @@ TEST_F(SortEngineTest, CaseBlindKeysAgreeWithAStableSortOfTheRecords) {
            key[static_cast<std::size_t>(b)] = "aAbB~"[rng() % (rng() % 8 == 0 ? 5 : 2)];
          }
          return key;
-       }},
+       },
+       8500},
       // Bytes from 0x7F on, which no folding touches, among letters.
       {"high bytes",
        [](std::mt19937& rng, int size) {
@@ -242,23 +247,28 @@ TEST_F(SortEngineTest, CaseBlindKeysAgreeWithAStableSortOfTheRecords) {
                  static_cast<char>(kHighBytes[rng() % std::size(kHighBytes)]);
          }
          return key;
-       }},
+       },
+       3000},
   };
   for (const Case& c : cases) {
     std::mt19937 rng(7);
     for (const int size : {5, 8, 12, 13, 29, 44, 45, 60}) {
-      std::vector<std::string> keys;
-      for (int i = 0; i < 3000; ++i) keys.push_back(c.make(rng, size));
-      std::vector<std::string> want = keys;
-      std::stable_sort(
-          want.begin(), want.end(), [size](const std::string& a, const std::string& b) {
-            return sort_compare_nocase(reinterpret_cast<const std::uint8_t*>(a.data()),
-                                       reinterpret_cast<const std::uint8_t*>(b.data()), size) < 0;
-          });
-      // Runs of a few hundred records and more, so that they too go through the radix sort.
+      std::vector<std::string> all;
+      for (int i = 0; i < c.records; ++i) all.push_back(c.make(rng, size));
+      // Runs of a few hundred records and more, so that they too go through the radix sort; the
+      // merge takes 3,000 records at most.
       for (std::size_t block : {kSortBlockSize, std::size_t{16384}}) {
         SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(size) + "-byte records" +
                      (block == kSortBlockSize ? " in memory" : " merged"));
+        const std::vector<std::string> keys(
+            all.begin(),
+            block == kSortBlockSize ? all.end() : all.begin() + std::min(3000, c.records));
+        std::vector<std::string> want = keys;
+        std::stable_sort(
+            want.begin(), want.end(), [size](const std::string& a, const std::string& b) {
+              return sort_compare_nocase(reinterpret_cast<const std::uint8_t*>(a.data()),
+                                         reinterpret_cast<const std::uint8_t*>(b.data()), size) < 0;
+            });
         std::vector<std::string> out;
         SortInput in = [&keys, size](std::uint8_t* dest, std::uint32_t i) {
           std::memcpy(dest, keys[i - 1].data(), static_cast<std::size_t>(size));
