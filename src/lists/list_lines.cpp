@@ -147,7 +147,8 @@ void copy_kept(const std::uint8_t* from, std::uint8_t* to) {
 
 }  // namespace
 
-ListPeople::ListPeople(std::uint32_t count) : entries_(static_cast<std::size_t>(count) + 1) {
+ListPeople::ListPeople(std::uint32_t count)
+    : entries_(static_cast<std::size_t>(count) + 1), held_((entries_.size() + 63) / 64) {
   if (config().flag(cfg::kPrintIdNumbers)) ids_.resize(entries_.size());
 }
 
@@ -159,7 +160,7 @@ void ListPeople::keep(RecordNumber n, std::span<const std::uint8_t> record) {
     std::copy_n(record.begin() + static_cast<std::ptrdiff_t>(indiv_layout::kIdNumber),
                 indiv_layout::kIdNumberWidth, ids_[n].begin());
   }
-  e.held = true;
+  held_[n / 64] |= std::uint64_t{1} << (n % 64);
 }
 
 const IndividualBuffer* ListPeople::fill(RecordNumber n, IndividualBuffer* out) const {
@@ -196,19 +197,19 @@ std::string_view ListPeople::relative_name(const IndividualBuffer& person, int w
 }
 
 const ListPeople::NameSlot* ListPeople::kept_name(RecordNumber n, int width) const {
-  constexpr std::size_t kNameSlots = 16384;
   if (names_.empty()) names_.resize(kNameSlots);
-  const NameSlot& slot = names_[n % names_.size()];
+  const NameSlot& slot = names_[name_slot_index(n)];
   return n != kNoRecord && slot.number == n && slot.width == width ? &slot : nullptr;
 }
 
 std::string_view ListPeople::name_of(const IndividualBuffer& person, int width) const {
-  NameSlot& slot = names_[person.number % names_.size()];
+  NameSlot& slot = names_[name_slot_index(person.number)];
   last_name_ = list_name_text(person.record, person.number, width);
   const std::string_view name = last_name_.view();
-  if (person.number != kNoRecord && last_name_.complete && name.size() <= slot.text.size()) {
+  if (person.number != kNoRecord && last_name_.complete && name.size() <= slot.text.size() &&
+      width >= 0 && width <= 0xFF) {
     slot.number = person.number;
-    slot.width = width;
+    slot.width = static_cast<std::uint8_t>(width);
     slot.size = static_cast<std::uint8_t>(name.size());
     std::copy(name.begin(), name.end(), slot.text.begin());
   }

@@ -125,7 +125,11 @@ class ListPeople {
   const MarriageLinks* marriage(RecordNumber n) const {
     return n < marriages_.size() && marriages_[n].held ? &marriages_[n] : nullptr;
   }
-  bool holds(RecordNumber n) const { return n < entries_.size() && entries_[n].held; }
+  // Which records the table holds, one bit each: a line asks this of its relatives, whose
+  // entries it then reads only when their names are not kept.
+  bool holds(RecordNumber n) const {
+    return n < entries_.size() && (held_[n / 64] >> (n % 64) & 1) != 0;
+  }
   // Held and given by the table: a deleted record read with the deleted check on is refused with
   // its message, which indiv_read shows.
   bool readable(RecordNumber n) const {
@@ -140,13 +144,19 @@ class ListPeople {
   mutable std::vector<MarriageLinks> marriages_;
   mutable bool marriages_loaded_ = false;
 
-  struct NameSlot {
+  // A kept name, never across two cache lines.
+  struct alignas(32) NameSlot {
     RecordNumber number = kNoRecord;
-    int width = 0;
+    std::uint8_t width = 0;
     std::uint8_t size = 0;
-    std::array<char, 32> text;
+    std::array<char, 28> text;
   };
-  mutable std::vector<NameSlot> names_;  // by record number modulo its size, made when first used
+  static_assert(sizeof(NameSlot) == 32);
+  // By the low bits of the record number, made when first used.
+  static constexpr std::size_t kNameSlots = 16384;
+  static_assert((kNameSlots & (kNameSlots - 1)) == 0);
+  static std::size_t name_slot_index(RecordNumber n) { return n & (kNameSlots - 1); }
+  mutable std::vector<NameSlot> names_;
   // The slot holding the name of record n in `width` columns, or nullptr.
   const NameSlot* kept_name(RecordNumber n, int width) const;
   // Names the person (after kept_name found no slot) and keeps the name when it is whole.
@@ -160,9 +170,9 @@ class ListPeople {
   static constexpr std::size_t kKept = 11 + 4 * 3 + 4;
   struct Entry {
     std::array<std::uint8_t, kKept> bytes;
-    bool held;
   };
   std::vector<Entry> entries_;
+  std::vector<std::uint64_t> held_;
   std::vector<std::array<std::uint8_t, indiv_layout::kIdNumberWidth>> ids_;  // when shown
 };
 

@@ -197,6 +197,7 @@ inline std::size_t name_join_whole(char* start, std::span<const NamePart> table,
   // name_format_into's second half with every entry's length its text's.
   char* out = start;
   bool any = false;
+#pragma GCC unroll 6  // a fixed table of a caller becomes straight-line code
   for (std::size_t j = 0; j < table.size(); ++j) {
     const std::string_view text = table[j].text;
     name_detail::copy_short(out, text.data(), text.size());
