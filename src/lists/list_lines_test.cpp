@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <random>
@@ -83,6 +84,18 @@ TEST_F(ListPeopleTest, TheTablesAnswerAsTheWalksDo) {
     while (scan.next(&each, &was_read)) ASSERT_TRUE(was_read);
     for (const IndividualBuffer& p : people) {
       SCOPED_TRACE(p.number);
+      // The table's own buffer holds what a read gives: the kept parts, every other byte zero.
+      IndividualBuffer copy;
+      ASSERT_TRUE(kept.read(p.number, &copy));
+      const IndividualBuffer* view = kept.person(p.number);
+      ASSERT_NE(view, nullptr);
+      EXPECT_EQ(view->number, copy.number);
+      EXPECT_TRUE(std::ranges::equal(view->record.bytes(), copy.record.bytes()));
+      if (p.record.deleted()) {
+        deleted_check = true;  // a read refuses it then, with a message: only indiv_read shows it
+        EXPECT_EQ(kept.person(p.number), nullptr);
+        deleted_check = false;
+      }
       ListPeople::LineRelatives found;
       if (!kept.line_relatives(p, &found)) continue;
       ++answered;
@@ -112,6 +125,9 @@ TEST_F(ListPeopleTest, TheTablesAnswerAsTheWalksDo) {
     }
   }
   EXPECT_GT(answered, kSets * kPeople / 3);  // the tables answer for many
+  ListPeople none(2);                        // nothing kept: the caller reads
+  EXPECT_EQ(none.person(1), nullptr);
+  EXPECT_EQ(none.person(3), nullptr);
 }
 
 }  // namespace
