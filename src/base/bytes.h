@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 // The `size` bytes of a stored field at `field` (a forms engine value), for the helpers below.
@@ -106,4 +107,28 @@ constexpr std::uint64_t bytes_below(std::uint64_t word, std::uint8_t limit) {
   constexpr std::uint64_t kOnes = 0x0101010101010101;
   constexpr std::uint64_t kHigh = 0x8080808080808080;
   return (word - kOnes * limit) & ~word & kHigh;
+}
+
+// Copies the n bytes of a short text (a name, a report field, a printed row) in pieces of one
+// fixed size (16, 8, 4 or 2 bytes by the length), the last piece overlapping the one before:
+// for texts this short that costs less than a call to memcpy. The two ranges must not overlap.
+inline void copy_short(void* to, const void* from, std::size_t n) {
+  auto* out = static_cast<std::uint8_t*>(to);
+  const auto* in = static_cast<const std::uint8_t*>(from);
+  auto pieces = [&](auto size) {
+    constexpr std::size_t k = decltype(size)::value;
+    for (std::size_t i = 0; i + k <= n; i += k) std::memcpy(out + i, in + i, k);
+    std::memcpy(out + n - k, in + n - k, k);
+  };
+  if (n >= 16) {
+    pieces(std::integral_constant<std::size_t, 16>{});
+  } else if (n >= 8) {
+    pieces(std::integral_constant<std::size_t, 8>{});
+  } else if (n >= 4) {
+    pieces(std::integral_constant<std::size_t, 4>{});
+  } else if (n >= 2) {
+    pieces(std::integral_constant<std::size_t, 2>{});
+  } else if (n == 1) {
+    *out = *in;
+  }
 }

@@ -223,27 +223,9 @@ bool plain_block(PlainPlan& plan, int top, const PageImage& page) {
   return true;
 }
 
-// Report fields are short: their cells are copied and set a word at a time, the last word
-// overlapping the one before (eight, four, two bytes or one by the length), which costs less
-// than a call to memcpy or memset.
-template <std::size_t W>
-void copy_overlapping(std::uint8_t* cells, const char* text, std::size_t n) {
-  for (std::size_t i = 0; i + W <= n; i += W) std::memcpy(cells + i, text + i, W);
-  std::memcpy(cells + n - W, text + n - W, W);
-}
-
-void copy_cells(std::uint8_t* cells, const char* text, std::size_t n) {
-  if (n >= 8) {
-    copy_overlapping<8>(cells, text, n);
-  } else if (n >= 4) {
-    copy_overlapping<4>(cells, text, n);
-  } else if (n >= 2) {
-    copy_overlapping<2>(cells, text, n);
-  } else if (n == 1) {
-    cells[0] = static_cast<std::uint8_t>(text[0]);
-  }
-}
-
+// Report fields are short: their cells are set a word at a time, the last word overlapping the
+// one before (eight, four, two bytes or one by the length), which costs less than a call to
+// memset.
 template <std::size_t W>
 void set_overlapping(std::uint8_t* cells, std::uint64_t word, std::size_t n) {
   for (std::size_t i = 0; i + W <= n; i += W) std::memcpy(cells + i, &word, W);
@@ -469,7 +451,7 @@ void draw_plain_block(const PlainPlan& plan, int top, const void* record, PageIm
       col = scr_col();
       continue;
     }
-    copy_cells(cells + at, text, n);
+    copy_short(cells + at, text, n);
     set_cells(cells + at + n, fill, f.width - n);
     set_cells(marks + at, 0, f.width);
     stored_last = i;

@@ -428,18 +428,6 @@ bool all_printable_ascii(const std::uint8_t* p, std::size_t n) {
   return (outside & kHigh) == 0;
 }
 
-// Copies a row's n bytes sixteen at a time, the last piece overlapping the one before: rows
-// are short, and a call to memcpy costs more than the copy.
-void copy_row(std::uint8_t* to, const std::uint8_t* from, std::size_t n) {
-  constexpr std::size_t kPiece = 16;
-  if (n < kPiece) {
-    std::memcpy(to, from, n);
-    return;
-  }
-  for (std::size_t i = 0; i + kPiece <= n; i += kPiece) std::memcpy(to + i, from + i, kPiece);
-  std::memcpy(to + n - kPiece, from + n - kPiece, kPiece);
-}
-
 // The last cell of a row of a text file that is not blank (a zero cell reads as a blank), or 0.
 // The row is read from its end eight cells at a time; the last shown cell of the first word
 // holding one is found from the word's bits.
@@ -478,7 +466,7 @@ bool text_page(const PageImage& page) {
       // Printable ASCII is its own glyph: the margin, the row and its line end in one piece.
       std::uint8_t* row = out.extend(margin + end + 1);
       if (margin != 0) std::memset(row, ' ', margin);
-      copy_row(row + margin, cells, end);
+      copy_short(row + margin, cells, end);
       row[margin + end] = '\n';
     } else {
       if (margin != 0) std::memset(out.extend(margin), ' ', margin);

@@ -291,7 +291,7 @@ std::size_t name_format_into(char* start, int width, std::span<const std::uint8_
       *out++ = alnum ? text[0] : text[1];
     } else if (length[j] > 0) {
       const std::size_t n = static_cast<std::size_t>(length[j]);
-      name_detail::copy_short(out, text.data(), n);
+      copy_short(out, text.data(), n);
       out += n;
     }
     char separator = table[j].separator;

@@ -29,12 +29,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
-#include <type_traits>
 
+#include "base/bytes.h"
 #include "base/keys.h"
 #include "store/record_file.h"
 #include "store/records.h"
@@ -169,29 +168,6 @@ std::size_t name_format_into(char* out, int width, std::span<const std::uint8_t>
   return length;
 }
 
-namespace name_detail {
-// Copies n bytes; texts of names are short, and pieces of fixed sizes are copied without a call
-// (two that overlap cover every length between the sizes).
-inline void copy_short(char* out, const char* from, std::size_t n) {
-  auto copy_ends = [&](auto size) {
-    constexpr std::size_t k = decltype(size)::value;
-    std::memcpy(out, from, k);
-    std::memcpy(out + n - k, from + n - k, k);
-  };
-  if (n >= 16) {
-    std::memcpy(out, from, n);
-  } else if (n >= 8) {
-    copy_ends(std::integral_constant<std::size_t, 8>{});
-  } else if (n >= 4) {
-    copy_ends(std::integral_constant<std::size_t, 4>{});
-  } else if (n >= 2) {
-    copy_ends(std::integral_constant<std::size_t, 2>{});
-  } else if (n == 1) {
-    *out = *from;
-  }
-}
-}  // namespace name_detail
-
 inline std::size_t name_join_whole(char* start, std::span<const NamePart> table,
                                    std::string_view suffix) {
   // name_format_into's second half with every entry's length its text's.
@@ -200,7 +176,7 @@ inline std::size_t name_join_whole(char* start, std::span<const NamePart> table,
 #pragma GCC unroll 6  // a fixed table of a caller becomes straight-line code
   for (std::size_t j = 0; j < table.size(); ++j) {
     const std::string_view text = table[j].text;
-    name_detail::copy_short(out, text.data(), text.size());
+    copy_short(out, text.data(), text.size());
     out += text.size();
     any = any || !text.empty();
     const char separator = table[j].separator;
@@ -213,7 +189,7 @@ inline std::size_t name_join_whole(char* start, std::span<const NamePart> table,
   }
   if (!any) return 0;
   while (out != start && out[-1] == ',') --out;
-  name_detail::copy_short(out, suffix.data(), suffix.size());
+  copy_short(out, suffix.data(), suffix.size());
   out += suffix.size();
   return static_cast<std::size_t>(out - start);
 }
