@@ -7,10 +7,7 @@
 set -u
 . "$(dirname "$0")/lib.bash"
 
-"$(dirname "$QLN_BIN")/qln-sample" "$TTY_DIR" --people 50 --seed 3 >/dev/null || exit 1
-# The first person whose parents' marriage (bytes 78-79 of the 92-byte record) is set.
-RIN=$(od -An -v -tu1 -w92 "$TTY_DIR/indiv2.dat" | awk 'NR > 1 && ($79 + $80) > 0 {print NR - 1; exit}')
-[ -n "$RIN" ] || { echo "no person with parents"; exit 1; }
+RIN=$(tty_person_with_parents) || exit 1
 tty_start
 tty_main_menu || exit 1
 tty_keys 4

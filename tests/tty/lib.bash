@@ -92,3 +92,13 @@ tty_modify_individual() {
   tty_know_rin "$1" || return 1
   tty_wait "F1 SAVE CHANGES AND EXIT" || return 1
 }
+
+# tty_person_with_parents: a generated 50-person data set in $TTY_DIR, and on standard output
+# the RIN of its first person whose parents' marriage (bytes 78-79 of the 92-byte record) is set.
+tty_person_with_parents() {
+  "$(dirname "$QLN_BIN")/qln-sample" "$TTY_DIR" --people 50 --seed 3 >/dev/null || return 1
+  local rin
+  rin=$(od -An -v -tu1 -w92 "$TTY_DIR/indiv2.dat" | awk 'NR > 1 && ($79 + $80) > 0 {print NR - 1; exit}')
+  [ -n "$rin" ] || { echo "no person with parents" >&2; return 1; }
+  echo "$rin"
+}
